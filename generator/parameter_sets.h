@@ -1,0 +1,11 @@
+// The family's parameter sets, one per program.
+#pragma once
+
+#include "generator/generator_params.h"
+
+namespace parameter_sets {
+inline constexpr GeneratorParams gen4_4{10, 700, "4_4.tst"};
+inline constexpr GeneratorParams gen4_5{15, 900, "4_5.tst"};
+inline constexpr GeneratorParams gen4_6{60, 955, "4_6.tst"};
+inline constexpr GeneratorParams gen4_7{99, 99, "4_7.tst"};
+}  // namespace parameter_sets

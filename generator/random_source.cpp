@@ -1,0 +1,3 @@
+#include "generator/random_source.h"
+
+RandomSource random_source;

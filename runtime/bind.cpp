@@ -1,0 +1,33 @@
+#include "runtime/stream_functions.h"
+#include "runtime/stream_operations.h"
+
+#include <algorithm>
+
+namespace {
+// A name arrives as a counted string of at most 255 characters.
+constexpr std::size_t max_counted_length = 255;
+}  // namespace
+
+void bind(TextStream& stream, std::string_view name) {
+    stream.handle = 0;
+    stream.mode = StreamMode::closed;
+    stream.buffer_size = stream_buffer_size;
+    stream.reserved = 0;
+    stream.buffer_pos = 0;
+    stream.buffer_end = 0;
+    stream.buffer = stream.own_buffer.data();
+    stream.open_func = open_file;
+    stream.in_out_func = nullptr;
+    stream.flush_func = nullptr;
+    stream.close_func = nullptr;
+    stream.user_data.fill(0);
+
+    const std::size_t limit =
+        std::min({name.size(), max_counted_length, stream_name_capacity - 1});
+    std::size_t copied = 0;
+    while (copied < limit && name[copied] != '\0') {
+        stream.name[copied] = name[copied];
+        ++copied;
+    }
+    stream.name[copied] = '\0';
+}

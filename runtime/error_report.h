@@ -1,0 +1,15 @@
+// The one message the system prints: "Runtime error DDD at SSSS:OOOO."
+// and CR LF, character by character to the console.
+#pragma once
+
+#include "runtime/code_location.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr std::size_t report_length = 33;
+
+std::array<char, report_length> format_report(std::uint16_t code, CodeLocation location);
+
+// Writes the report; a character that cannot be written is skipped.
+void print_report(std::uint16_t code, CodeLocation location);

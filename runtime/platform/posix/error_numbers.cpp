@@ -1,0 +1,93 @@
+#include "runtime/platform/posix/error_numbers.h"
+
+#include "runtime/platform/vectors.h"
+
+#include <cerrno>
+
+namespace platform::posix {
+
+namespace {
+
+// Errors of the device itself, whatever the service; -1 when `err` is none.
+int device_error_number(int err) {
+    switch (err) {
+        case EROFS:
+            return write_protected;
+        case ENXIO:
+        case ENODEV:
+#ifdef ENOMEDIUM
+        case ENOMEDIUM:
+#endif
+            return drive_not_ready;
+        case EIO:
+            return general_failure;
+        default:
+            return -1;
+    }
+}
+
+std::uint16_t create_or_open_error(Service service, int err) {
+    switch (err) {
+        case ENOENT:
+            return service == Service::open ? file_not_found : path_not_found;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return path_not_found;
+        case EMFILE:
+        case ENFILE:
+            return too_many_open_files;
+        default:
+            return access_denied;
+    }
+}
+
+std::uint16_t transfer_error(Service service, int err) {
+    switch (err) {
+        case EBADF:
+            return invalid_handle;
+        case EACCES:
+        case EPERM:
+            return service == Service::close ? device_error(service, general_failure) : access_denied;
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return service == Service::close ? short_write : device_error(service, general_failure);
+        case EPIPE:
+            return device_error(service, service == Service::write ? write_fault : general_failure);
+        default:
+            return device_error(service, general_failure);
+    }
+}
+
+}  // namespace
+
+std::uint16_t error_number(Service service, int err) {
+    const int device = device_error_number(err);
+    if (device >= 0) {
+        return device_error(service, static_cast<std::uint8_t>(device));
+    }
+    switch (service) {
+        case Service::create:
+        case Service::open:
+            return create_or_open_error(service, err);
+        default:
+            return transfer_error(service, err);
+    }
+}
+
+bool is_full(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EFBIG:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform::posix

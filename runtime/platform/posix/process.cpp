@@ -1,0 +1,30 @@
+// The process around the run-time on a POSIX host.
+#include "runtime/platform/platform.h"
+#include "runtime/platform/posix/interrupted_calls.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+
+void console_out(char ch) {
+    (void)posix::restart_interrupted([&ch] { return ::write(STDOUT_FILENO, &ch, 1); });
+}
+
+void terminate(std::uint8_t status) { _exit(status); }
+
+// A flat address space has no prefix below the image; the image's first
+// paragraph is paragraph 16.
+std::uint16_t prefix_segment() { return 0; }
+
+void prepare_process() {
+    // A file-size limit makes a write come back short, as a full disk
+    // does, and a report into a closed pipe still leaves the exit status.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#include "runtime/frame.h"
+#include "runtime/stack_model.h"
+
+#include <cstdint>
+
+namespace {
+std::uintptr_t stack_base;
+}  // namespace
+
+void record_stack_base(const void* frame) { stack_base = reinterpret_cast<std::uintptr_t>(frame); }
+
+std::uint16_t modelled_stack_pointer(const void* frame) {
+    const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(frame);
+    const std::uintptr_t used = here < stack_base ? stack_base - here : 0;
+    return used >= modelled_stack_bytes ? 0 : static_cast<std::uint16_t>(modelled_stack_bytes - used);
+}
+
+void stack_check(std::uint16_t locals, CodeLocation place) {
+    if (!stack_frame_fits(locals, modelled_stack_pointer(__builtin_frame_address(0)), stack_limit)) {
+        run_error(exit_codes::stack_overflow, place);
+    }
+}

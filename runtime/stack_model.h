@@ -1,0 +1,14 @@
+// The stack as the entry check sees it. The host's stack is not a 16 KiB
+// segment, so the check measures against one: SP starts at the top of a
+// 16 KiB stack at start-up and goes down by what the host stack has grown
+// since.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t modelled_stack_bytes = 16 * 1024;
+
+void record_stack_base(const void* frame);
+
+// SP as the check sees it at `frame`.
+std::uint16_t modelled_stack_pointer(const void* frame);

@@ -1,0 +1,4 @@
+#include "runtime/text_stream.h"
+
+TextStream standard_input;
+TextStream standard_output;

@@ -1,0 +1,25 @@
+#include "runtime/frame.h"
+#include "runtime/platform/platform.h"
+#include "runtime/stack_model.h"
+#include "runtime/stream_operations.h"
+#include "runtime/traps.h"
+
+#include <cstring>
+
+void start_up() {
+    prefix_segment = platform::prefix_segment();
+    record_stack_base(__builtin_frame_address(0));
+    // The variables without an initial value start at zero. The program's
+    // own (its matrix) are zero in the image already; the run-time's
+    // records are cleared here, so that they are zero however the process
+    // got this far.
+    std::memset(&standard_input, 0, sizeof standard_input);
+    std::memset(&standard_output, 0, sizeof standard_output);
+    std::memset(saved_vectors.data(), 0, sizeof saved_vectors);
+    platform::prepare_process();
+    install_traps();
+    bind(standard_input, "");
+    open_input(standard_input);
+    bind(standard_output, "");
+    create(standard_output);
+}

@@ -1,0 +1,38 @@
+#include "runtime/error_report.h"
+#include "runtime/frame.h"
+#include "runtime/platform/platform.h"
+#include "runtime/stream_operations.h"
+#include "runtime/traps.h"
+
+namespace {
+
+// The one way out. A keyboard break while the streams are being closed
+// enters halt again and this sequence starts over.
+[[noreturn]] void shut_down() {
+    close(standard_input);
+    close(standard_output);
+    restore_vectors();
+    if (error_location != no_location) {
+        print_report(exit_code, error_location);
+    }
+    platform::terminate(static_cast<std::uint8_t>(exit_code & 0xFFU));
+}
+
+}  // namespace
+
+void run_error(std::uint16_t code, CodeLocation place) {
+    exit_code = code;
+    if (place == no_location) {
+        error_location = no_location;
+    } else {
+        error_location = {static_cast<std::uint16_t>(place.segment - prefix_segment - prefix_paragraphs),
+                          place.offset};
+    }
+    shut_down();
+}
+
+void halt(std::uint16_t code) {
+    exit_code = code;
+    error_location = no_location;
+    shut_down();
+}

@@ -1,0 +1,37 @@
+#include "runtime/traps.h"
+
+#include "runtime/frame.h"
+
+std::array<platform::Vector, vector_list.size()> saved_vectors;
+
+void install_traps() {
+    for (std::size_t k = 0; k < vector_list.size(); ++k) {
+        platform::get_vector(vector_list[k], saved_vectors[k]);
+    }
+    platform::set_division_trap_handler(division_trap_handler);
+    platform::set_break_handler(break_handler);
+    platform::set_device_error_handler(critical_error_handler);
+    platform::set_overlay_trap_handler(overlay_trap_handler);
+}
+
+void restore_vectors() {
+    for (std::size_t k = 0; k < vector_list.size(); ++k) {
+        platform::set_vector(vector_list[k], saved_vectors[k]);
+    }
+}
+
+CodeLocation image_place(std::uint32_t image_offset) {
+    const auto segment = static_cast<std::uint16_t>((image_offset >> 16) << 12);
+    const auto offset = static_cast<std::uint16_t>(image_offset & 0xFFFFU);
+    return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs + segment), offset};
+}
+
+void division_trap_handler(std::uint32_t image_offset) {
+    run_error(exit_codes::division_by_zero, image_place(image_offset));
+}
+
+void break_handler() { halt(exit_codes::keyboard_break); }
+
+void overlay_trap_handler(std::uint32_t image_offset) {
+    run_error(exit_codes::overlay_trap, image_place(image_offset));
+}

@@ -1,0 +1,35 @@
+// The events the run-time takes over while a program runs, and the saving
+// and giving back of every vector it manages.
+#pragma once
+
+#include "runtime/code_location.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/vectors.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr std::array<std::uint8_t, 19> vector_list{
+    0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75,
+};
+
+// Entry k holds what vector_list[k] held before install_traps.
+extern std::array<platform::Vector, vector_list.size()> saved_vectors;
+
+// Saves all the vectors, then routes the four events to the handlers below.
+void install_traps();
+
+// Puts every saved vector back.
+void restore_vectors();
+
+// The handlers; only the platform calls them.
+[[noreturn]] void division_trap_handler(std::uint32_t image_offset);
+[[noreturn]] void break_handler();
+std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
+[[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
+
+// How a place in the host's code, as a byte offset from the start of the
+// image, becomes a code place as the processor sees it: the offset is
+// split as linear = segment * 16 + offset with the offset below 10000h.
+CodeLocation image_place(std::uint32_t image_offset);
