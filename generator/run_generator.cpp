@@ -25,27 +25,27 @@ void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
 
     bind(standard_output, params.output_name);
     create(standard_output);
-    check_io(code_place(check_site::create));
+    check_io(check_site::create);
 
     fill_matrix(matrix, params.max_weight);
 
     const std::int16_t n = matrix.order();
     write_integer(standard_output, n, 0);
     end_line(standard_output);
-    check_io(code_place(check_site::first_line));
+    check_io(check_site::first_line);
 
     for (std::int16_t i = 1; i <= n; ++i) {
         for (std::int16_t j = 1; j <= n; ++j) {
             write_integer(standard_output, matrix.at(i, j), 0);
             write_char(standard_output, ' ', 0);
             end_statement(standard_output);
-            check_io(code_place(check_site::element));
+            check_io(check_site::element);
         }
         end_line(standard_output);
-        check_io(code_place(check_site::row_end));
+        check_io(check_site::row_end);
     }
 
     close(standard_output);
-    check_io(code_place(check_site::close));
+    check_io(check_site::close);
     halt(0);
 }

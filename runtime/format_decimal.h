@@ -18,7 +18,7 @@ struct DecimalText {
 };
 
 constexpr DecimalText format_decimal(std::int32_t value) {
-    DecimalText out{};
+    DecimalText out;  // only chars[first..] is ever read
     // Negated as a 32-bit number, so that -2^31 comes out whole.
     std::uint32_t magnitude = static_cast<std::uint32_t>(value);
     if (value < 0) {

@@ -35,10 +35,12 @@ inline CodeLocation code_place(std::uint16_t image_offset) {
 // Ends the program with `code` and no location.
 [[noreturn]] void halt(std::uint16_t code);
 
-// Ends the program with the pending I/O result, when there is one.
-inline void check_io(CodeLocation place) {
-    if (io_result != 0) {
-        run_error(io_result, place);
+// Ends the program with the pending I/O result, when there is one, at the
+// check site `site`, an offset in the image's first segment. The place is
+// only made when the check fails.
+inline void check_io(std::uint16_t site) {
+    if (io_result != 0) [[unlikely]] {
+        run_error(io_result, code_place(site));
     }
 }
 

@@ -3,7 +3,7 @@
 #include "runtime/stream_operations.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 
 namespace {
 
@@ -29,36 +29,54 @@ void write_out_if_full(TextStream& stream) {
     }
 }
 
-// Puts `count` bytes into the buffer, from `bytes` or as blanks when
-// `bytes` is null.
-void fill(TextStream& stream, const std::uint8_t* bytes, std::size_t count) {
-    while (count > 0) {
+// Puts `count` bytes into the buffer: `next(k)` gives the k-th of a piece.
+template <typename Next>
+void fill(TextStream& stream, std::size_t count, Next next) {
+    std::size_t done = 0;
+    while (done < count) {
         const std::size_t room = stream.buffer_size - stream.buffer_pos;
-        const std::size_t n = std::min(count, room);
-        std::uint8_t* to = stream.buffer + stream.buffer_pos;
-        if (bytes != nullptr) {
-            std::memcpy(to, bytes, n);
-            bytes += n;
-        } else {
-            std::memset(to, ' ', n);
+        const std::size_t n = std::min(count - done, room);
+        std::uint8_t* const to = stream.buffer + stream.buffer_pos;
+        for (std::size_t k = 0; k < n; ++k) {
+            to[k] = next(done + k);
         }
         stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + n);
-        count -= n;
+        done += n;
         write_out_if_full(stream);
     }
 }
+
+// The number of decimal digits of a magnitude, by comparison: the values
+// written are mostly short.
+constexpr std::uint16_t digit_count(std::uint32_t magnitude) {
+    std::uint16_t digits = 1;
+    for (std::uint32_t bound = 10U; magnitude >= bound && digits < 10; bound *= 10U) {
+        ++digits;
+    }
+    return digits;
+}
+
+// "00" to "99", for two digits at a time.
+constexpr auto digit_pairs = [] {
+    std::array<std::uint8_t, 200> pairs{};
+    for (std::size_t k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<std::uint8_t>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<std::uint8_t>('0' + k % 10);
+    }
+    return pairs;
+}();
 
 }  // namespace
 
 void write_blanks(TextStream& stream, std::uint16_t count) {
     if (may_write(stream)) {
-        fill(stream, nullptr, count);
+        fill(stream, count, [](std::size_t) { return std::uint8_t{' '}; });
     }
 }
 
 void write_bytes(TextStream& stream, std::span<const std::uint8_t> bytes) {
     if (may_write(stream)) {
-        fill(stream, bytes.data(), bytes.size());
+        fill(stream, bytes.size(), [bytes](std::size_t k) { return bytes[k]; });
     }
 }
 
@@ -75,10 +93,37 @@ void write_char(TextStream& stream, char ch, std::int16_t width) {
 }
 
 void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
+    // Most items are short non-negative numbers that fit what is left of
+    // the buffer: their digits go straight into it, two at a time from the
+    // last. The bytes and the moment of the write-out are those of the
+    // general path below.
+    if (value >= 0 && width <= 1 && io_result == 0 && stream.mode == StreamMode::output) {
+        auto magnitude = static_cast<std::uint32_t>(value);
+        const std::uint16_t length = digit_count(magnitude);
+        if (length <= stream.buffer_size - stream.buffer_pos) {
+            std::uint8_t* to = stream.buffer + stream.buffer_pos + length;
+            while (magnitude >= 100U) {
+                const std::uint32_t pair = (magnitude % 100U) * 2U;
+                magnitude /= 100U;
+                *--to = digit_pairs[pair + 1];
+                *--to = digit_pairs[pair];
+            }
+            if (magnitude >= 10U) {
+                *--to = digit_pairs[magnitude * 2U + 1];
+                *--to = digit_pairs[magnitude * 2U];
+            } else {
+                *--to = static_cast<std::uint8_t>('0' + magnitude);
+            }
+            stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + length);
+            write_out_if_full(stream);
+            return;
+        }
+    }
     const DecimalText decimal = format_decimal(value);
     const std::span<const std::uint8_t> text = decimal.text();
-    if (width > static_cast<std::int16_t>(text.size())) {
-        write_blanks(stream, static_cast<std::uint16_t>(width - static_cast<std::int16_t>(text.size())));
+    const auto length = static_cast<std::int16_t>(text.size());
+    if (width > length) {
+        write_blanks(stream, static_cast<std::uint16_t>(width - length));
     }
     write_bytes(stream, text);
 }
