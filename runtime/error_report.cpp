@@ -19,8 +19,9 @@ char* put(char* to, std::string_view text) {
 
 char* put_hex4(char* to, std::uint16_t value) {
     constexpr std::string_view digits = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        *to++ = digits[(value >> shift) & 0xFU];
+    for (unsigned shift = 16; shift != 0;) {
+        shift -= 4;
+        *to++ = digits[(static_cast<unsigned>(value) >> shift) & 0xFU];
     }
     return to;
 }

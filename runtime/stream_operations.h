@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Resets the record and names it; an empty name stands for the standard
-// handle. Whatever the record held, open or not, is forgotten.
+// handle. Whatever the record held, open or not, is forgotten. Pass the
+// name as a string_view: with a std::string, lookup may prefer std::bind.
 void bind(TextStream& stream, std::string_view name);
 
 // Open for reading, or create (truncate) for writing. An open stream is

@@ -1,0 +1,233 @@
+#include "fake_platform.h"
+
+#include "generator/random_source.h"
+#include "runtime/frame.h"
+#include "runtime/io_result.h"
+
+#include <array>
+#include <cstring>
+
+namespace fake {
+
+namespace {
+
+State the_state;
+
+std::array<platform::Vector, 256> vectors;
+
+// A vector of the double holds a handler's address and a mark telling a
+// handler of the run-time from a stand-in for the machine's own.
+constexpr std::uint8_t runtime_mark = 0xA5;
+
+platform::Vector vector_of(const void* handler, std::uint8_t mark) {
+    platform::Vector v{};
+    std::memcpy(v.storage, &handler, sizeof handler);
+    v.storage[sizeof handler] = mark;
+    return v;
+}
+
+// The run-time's handler a vector holds, or null for the machine's own.
+template <typename Handler>
+Handler handler_in(std::uint8_t number) {
+    const platform::Vector& v = vectors[number];
+    if (v.storage[sizeof(void*)] != runtime_mark) {
+        return nullptr;
+    }
+    void* address = nullptr;
+    std::memcpy(&address, v.storage, sizeof address);
+    return reinterpret_cast<Handler>(address);
+}
+
+template <typename Handler>
+void install(std::uint8_t number, Handler handler) {
+    vectors[number] = vector_of(reinterpret_cast<const void*>(handler), runtime_mark);
+}
+
+// Looks for a scripted failure of this call; runs its `during` first.
+const Failure* scripted(platform::Service service) {
+    int nth = 0;
+    for (const Call& call : the_state.calls) {
+        nth += call.service == service ? 1 : 0;
+    }
+    for (const Failure& f : the_state.failures) {
+        if (f.service == service && f.nth == nth) {
+            if (f.during) {
+                f.during();
+            }
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+std::uint16_t error_of(platform::Service service, const Failure& f) {
+    return f.device_error ? platform::device_error(service, *f.device_error) : f.error;
+}
+
+platform::Outcome open_named(platform::Service service, const char* name, bool truncate) {
+    const std::uint16_t handle = the_state.next_handle;
+    the_state.calls.push_back({service, handle, 0, name});
+    if (const Failure* f = scripted(service); f != nullptr && (f->error != 0 || f->device_error)) {
+        return {error_of(service, *f), 0};
+    }
+    if (!truncate && the_state.files.count(name) == 0) {
+        return {2, 0};
+    }
+    if (truncate) {
+        the_state.files[name].clear();
+    }
+    ++the_state.next_handle;
+    the_state.open_files[handle] = name;
+    return {0, handle};
+}
+
+}  // namespace
+
+State& state() { return the_state; }
+
+void reset() {
+    the_state = State{};
+    for (std::size_t n = 0; n < vectors.size(); ++n) {
+        vectors[n] = original_vector(static_cast<std::uint8_t>(n));
+    }
+    io_result = 0;
+    exit_code = 0;
+    error_location = no_location;
+    random_source.random_seed = 0;
+}
+
+std::optional<int> run_to_exit(const std::function<void()>& body) {
+    std::jmp_buf jump;
+    the_state.exit_jump = &jump;
+    if (setjmp(jump) == 0) {
+        body();
+        the_state.exit_jump = nullptr;
+        return std::nullopt;
+    }
+    the_state.exit_jump = nullptr;
+    return the_state.exit_status;
+}
+
+std::vector<platform::Service> services() {
+    std::vector<platform::Service> out;
+    for (const Call& call : the_state.calls) {
+        if (call.service != platform::Service::console_out) {
+            out.push_back(call.service);
+        }
+    }
+    return out;
+}
+
+// An event with none of the run-time's handlers in place is the
+// machine's business: nothing happens here.
+void raise_break() {
+    if (auto* handler = handler_in<platform::BreakHandler>(platform::break_vector)) {
+        handler();
+    }
+}
+
+void raise_division_trap(std::uint32_t image_offset) {
+    if (auto* handler = handler_in<platform::TrapHandler>(platform::division_trap_vector)) {
+        handler(image_offset);
+    }
+}
+
+void raise_overlay_trap(std::uint32_t image_offset) {
+    if (auto* handler = handler_in<platform::TrapHandler>(platform::overlay_trap_vector)) {
+        handler(image_offset);
+    }
+}
+
+platform::Vector original_vector(std::uint8_t number) {
+    return vector_of(reinterpret_cast<const void*>(std::uintptr_t{0xF000} + number), 0);
+}
+
+platform::Vector current_vector(std::uint8_t number) { return vectors[number]; }
+
+}  // namespace fake
+
+namespace platform {
+
+using fake::the_state;
+
+Outcome create(const char* name) { return fake::open_named(Service::create, name, true); }
+
+Outcome open_read(const char* name) { return fake::open_named(Service::open, name, false); }
+
+std::uint16_t close(Handle handle) {
+    // As on the host, the handle is gone even when the close reports a
+    // failure.
+    the_state.calls.push_back({Service::close, handle, 0, {}});
+    const bool was_open = the_state.open_files.erase(handle) == 1;
+    if (const fake::Failure* f = fake::scripted(Service::close); f != nullptr) {
+        return fake::error_of(Service::close, *f);
+    }
+    return was_open ? 0 : 6;
+}
+
+Outcome read(Handle handle, std::span<std::uint8_t> into) {
+    the_state.calls.push_back({Service::read, handle, into.size(), {}});
+    return {0, 0};
+}
+
+Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
+    the_state.calls.push_back({Service::write, handle, bytes.size(), {}});
+    std::size_t taken = bytes.size();
+    if (const fake::Failure* f = fake::scripted(Service::write); f != nullptr) {
+        if (f->error != 0 || f->device_error) {
+            return {fake::error_of(Service::write, *f), 0};
+        }
+        taken = std::min(taken, f->accepted.value_or(taken));
+    }
+    const std::string text(reinterpret_cast<const char*>(bytes.data()), taken);
+    if (handle == 1) {
+        the_state.standard_out += text;
+    } else if (auto it = the_state.open_files.find(handle); it != the_state.open_files.end()) {
+        the_state.files[it->second] += text;
+    } else {
+        return {6, 0};
+    }
+    return {0, static_cast<std::uint16_t>(taken)};
+}
+
+Outcome device_info(Handle handle) {
+    the_state.calls.push_back({Service::device_info, handle, 0, {}});
+    const bool device = handle == 1 && the_state.standard_out_is_device;
+    return {0, device ? char_device_bit : std::uint16_t{0}};
+}
+
+bool is_standard_handle(Handle handle) { return handle <= 4; }
+
+void console_out(char ch) {
+    the_state.calls.push_back({Service::console_out, 1, 1, {}});
+    the_state.console += ch;
+}
+
+void terminate(std::uint8_t status) {
+    the_state.exit_status = status;
+    std::longjmp(*the_state.exit_jump, 1);
+}
+
+std::uint16_t prefix_segment() { return 0x1234; }
+
+void prepare_process() {}
+
+void get_vector(std::uint8_t number, Vector& into) { into = fake::vectors[number]; }
+
+void set_vector(std::uint8_t number, const Vector& from) {
+    the_state.calls.push_back({fake::set_vector_service, number, 0, {}});
+    the_state.vector_sets.push_back(number);
+    fake::vectors[number] = from;
+}
+
+void set_division_trap_handler(TrapHandler handler) { fake::install(division_trap_vector, handler); }
+void set_break_handler(BreakHandler handler) { fake::install(break_vector, handler); }
+void set_device_error_handler(DeviceErrorHandler handler) { fake::install(device_error_vector, handler); }
+void set_overlay_trap_handler(TrapHandler handler) { fake::install(overlay_trap_vector, handler); }
+
+std::uint16_t device_error(Service service, std::uint8_t number) {
+    auto* handler = fake::handler_in<DeviceErrorHandler>(device_error_vector);
+    return handler != nullptr ? handler(service, number) : unhandled_device_error;
+}
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+// Start-up, the checks and the one way out.
+#include "fake_platform.h"
+#include "generator/check_sites.h"
+#include "runtime/error_report.h"
+#include "runtime/frame.h"
+#include "runtime/stream_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::Service;
+
+namespace {
+
+TEST(ErrorReport, IsOneLineOfThirtyThreeBytes) {
+    struct Case {
+        std::uint16_t code;
+        CodeLocation at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, {0x0000, 0x0046}, "Runtime error 005 at 0000:0046.\r\n"},
+        {101, {0x0000, 0x00F3}, "Runtime error 101 at 0000:00F3.\r\n"},
+        {255, {0xABCD, 0xEF09}, "Runtime error 255 at ABCD:EF09.\r\n"},
+        {0x1FF, {0x0001, 0x0000}, "Runtime error 255 at 0001:0000.\r\n"},
+        {0, {0x0000, 0x0001}, "Runtime error 000 at 0000:0001.\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(report_text(c.code, c.at), c.text);
+    }
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+
+    // Runs start-up and then `body` as a program would.
+    std::optional<int> run(const std::function<void()>& body) {
+        return fake::run_to_exit([&] {
+            start_up();
+            body();
+        });
+    }
+
+    // The index in the log of the first call that matches.
+    static std::size_t first(Service service) {
+        const auto& calls = fake::state().calls;
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            if (calls[k].service == service) {
+                return k;
+            }
+        }
+        return calls.size();
+    }
+};
+
+TEST_F(FrameTest, StartUpOpensBothStandardStreamsWithoutOpeningAFile) {
+    EXPECT_EQ(run([] {}), std::nullopt);
+    EXPECT_EQ(standard_input.mode, StreamMode::input);
+    EXPECT_EQ(standard_input.handle, 0);
+    EXPECT_EQ(standard_output.mode, StreamMode::output);
+    EXPECT_EQ(standard_output.handle, 1);
+    EXPECT_EQ(fake::state().files.size(), 0);
+}
+
+TEST_F(FrameTest, ANormalEndIsSilentThoughTheLastCloseStores103) {
+    EXPECT_EQ(run([] {
+                  bind(standard_output, "f.tst");
+                  create(standard_output);
+                  close(standard_output);
+                  halt(0);
+              }),
+              0);
+    EXPECT_EQ(fake::state().console, "");
+    EXPECT_EQ(io_result, io_code::not_open);
+}
+
+TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {
+    const auto status = run([] {
+        bind(standard_output, "f.tst");
+        create(standard_output);
+        write_integer(standard_output, 123, 0);
+        io_result = 5;
+        check_io(check_site::element);
+        ADD_FAILURE() << "check_io returned";
+    });
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(fake::state().console, "Runtime error 005 at 0000:011D.\r\n");
+    EXPECT_EQ(fake::state().files["f.tst"], "123") << "the close in termination wrote out the buffer";
+    EXPECT_TRUE(fake::state().open_files.empty());
+    // The closes, then the vectors, then the report.
+    EXPECT_LT(first(Service::close), first(fake::set_vector_service));
+    EXPECT_LT(first(fake::set_vector_service), first(Service::console_out));
+}
+
+TEST_F(FrameTest, ACheckWithNothingPendingReturns) {
+    EXPECT_EQ(run([] { check_io(check_site::create); }), std::nullopt);
+    EXPECT_EQ(io_result, 0);
+}
+
+TEST_F(FrameTest, RunErrorMakesThePlaceImageRelativeAndPrintsNoReportWithoutOne) {
+    struct Case {
+        CodeLocation place;  // as the processor sees it
+        const char* console;
+    };
+    const std::uint16_t image = 0x1234 + prefix_paragraphs;  // the double's prefix is at 1234h
+    const Case cases[] = {
+        {{static_cast<std::uint16_t>(image + 1), 0x0010}, "Runtime error 009 at 0001:0010.\r\n"},
+        {{image, 0x00AB}, "Runtime error 009 at 0000:00AB.\r\n"},
+        {{image, 0x0000}, ""},  // becomes 0000:0000
+        {{0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(run([&] { run_error(9, c.place); }), 9);
+        EXPECT_EQ(fake::state().console, c.console);
+    }
+}
+
+TEST_F(FrameTest, TheExitStatusIsTheLowByteOfTheCode) {
+    EXPECT_EQ(run([] { halt(0x1FF); }), 0xFF);
+    EXPECT_EQ(fake::state().console, "");
+}
+
+TEST_F(FrameTest, TheStackCheckAtEntryPassesAndATooLargeFrameEndsWith202) {
+    EXPECT_EQ(run([] { stack_check(0, code_place(check_site::entry)); }), std::nullopt);
+    SetUp();
+    EXPECT_EQ(run([] { stack_check(65024, code_place(check_site::entry)); }), 202);
+    EXPECT_EQ(fake::state().console, "Runtime error 202 at 0000:0011.\r\n");
+}
+
+TEST(StackFrameFits, FollowsTheSixteenBitRule) {
+    struct Case {
+        std::uint16_t locals, sp, limit;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 16384, 0, true},    {0, 513, 0, true},     {0, 512, 0, false},
+        {65023, 65535, 0, false}, {65024, 65535, 0, false}, {100, 2000, 1388, true},
+        {100, 2000, 1389, false}, {15871, 16384, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stack_frame_fits(c.locals, c.sp, c.limit), c.fits)
+            << c.locals << " " << c.sp << " " << c.limit;
+    }
+}
+
+TEST_F(FrameTest, ABreakDuringTheClosesStartsTerminationAgainWith255AndNoReport) {
+    const auto status = run([] {
+        bind(standard_output, "f.tst");
+        create(standard_output);
+        write_integer(standard_output, 77, 0);
+        fake::state().failures.push_back({Service::write, 1, 0, {}, {}, [] { fake::raise_break(); }});
+        run_error(101, code_place(check_site::element));
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(fake::state().console, "");
+    EXPECT_TRUE(fake::state().open_files.empty()) << "the second pass closed the file";
+}
+
+TEST_F(FrameTest, ABreakInsideTheCreateCallsNoStreamFunctionThatIsNotSet) {
+    const auto status = run([] {
+        bind(standard_output, "f.tst");
+        fake::state().failures.push_back({Service::create, 1, 0, {}, {}, [] { fake::raise_break(); }});
+        create(standard_output);
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(standard_output.mode, StreamMode::closed);
+    EXPECT_EQ(fake::services().back(), fake::set_vector_service) << "no write, no close after the create";
+}
+
+}  // namespace

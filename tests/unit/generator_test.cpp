@@ -1,0 +1,197 @@
+// The generator body against the test double: the bytes, the order of the
+// writes, and the place each failure is reported at.
+#include "fake_platform.h"
+#include "generator/check_sites.h"
+#include "generator/parameter_sets.h"
+#include "generator/random_source.h"
+#include "generator/run_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+using platform::Service;
+
+namespace {
+
+TEST(RandomSource, StartsFromZeroAndStepsByTheFixedRecurrence) {
+    RandomSource source;
+    EXPECT_EQ(source.step(), 1U);
+    EXPECT_EQ(source.step(), 134775814U);
+    RandomSource fresh;
+    EXPECT_EQ(fresh.next_below(700), 0) << "the first draw of a run";
+    EXPECT_EQ(fresh.next_below(700) + 1, 22) << "M[1][2] of the 10 by 10 set";
+    const std::uint32_t before = fresh.random_seed;
+    EXPECT_EQ(fresh.next_below(0), 0);
+    EXPECT_NE(fresh.random_seed, before) << "a range of 0 still takes a step";
+    for (const std::uint16_t range : std::initializer_list<std::uint16_t>{1, 2, 99, 955, 65535}) {
+        RandomSource draws;
+        for (int k = 0; k < 2000; ++k) {
+            ASSERT_LT(draws.next_below(range), range);
+        }
+    }
+}
+
+struct Figures {
+    const GeneratorParams* params;
+    const char* sample;
+    std::size_t size;
+    long sum;
+    int smallest;
+    int largest;
+};
+
+const Figures figures[] = {
+    {&parameter_sets::gen4_4, "4_4.tst", 394, 30226, 15, 684},
+    {&parameter_sets::gen4_5, "4_5.tst", 868, 90124, 7, 899},
+    {&parameter_sets::gen4_6, "4_6.tst", 13978, 1667722, 1, 955},
+    {&parameter_sets::gen4_7, "4_7.tst", 28582, 482382, 1, 99},
+};
+
+std::string sample(const char* name) {
+    std::ifstream in(std::string(GEN4_SAMPLES_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+
+    std::optional<int> run(const GeneratorParams& params) {
+        cells.assign(static_cast<std::size_t>(params.size * params.size), 0);
+        return fake::run_to_exit([&] { run_generator(params, WeightMatrix(cells, params.size)); });
+    }
+
+    std::vector<std::int16_t> cells;
+};
+
+TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
+    for (const Figures& f : figures) {
+        SetUp();
+        const GeneratorParams& p = *f.params;
+        EXPECT_EQ(run(p), 0);
+        const std::string& bytes = fake::state().files[std::string(p.output_name)];
+        EXPECT_EQ(bytes.size(), f.size);
+        EXPECT_EQ(bytes, sample(f.sample)) << f.sample;
+        EXPECT_EQ(fake::state().console, "");
+
+        // The matrix itself: symmetric, 0 on the diagonal, 1..K elsewhere.
+        const auto n = static_cast<std::size_t>(p.size);
+        long sum = 0;
+        int smallest = 1 << 20;
+        int largest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const int v = cells[i * n + j];
+                sum += v;
+                EXPECT_EQ(v, cells[j * n + i]);
+                if (i == j) {
+                    EXPECT_EQ(v, 0);
+                } else {
+                    smallest = std::min(smallest, v);
+                    largest = std::max(largest, v);
+                }
+            }
+        }
+        EXPECT_EQ(sum, f.sum);
+        EXPECT_EQ(smallest, f.smallest);
+        EXPECT_EQ(largest, f.largest);
+
+        // N(N+1)/2 draws, diagonal included.
+        RandomSource expected;
+        for (std::size_t k = 0; k < n * (n + 1) / 2; ++k) {
+            expected.step();
+        }
+        EXPECT_EQ(random_source.random_seed, expected.random_seed);
+
+        // Its first line, and the text parsed back gives the matrix.
+        std::istringstream text(bytes);
+        int order = 0;
+        text >> order;
+        EXPECT_EQ(order, p.size);
+        for (std::size_t k = 0; k < n * n; ++k) {
+            int v = -1;
+            text >> v;
+            ASSERT_EQ(v, cells[k]);
+        }
+    }
+}
+
+TEST_F(GeneratorTest, TheFileReachesTheSystemIn128ByteWritesAndTheRestAtTheClose) {
+    EXPECT_EQ(run(parameter_sets::gen4_6), 0);
+    std::vector<Service> expected{Service::device_info, Service::create, Service::device_info};
+    expected.insert(expected.end(), 13978 / 128, Service::write);
+    expected.push_back(Service::write);  // 26 bytes, at the close
+    expected.push_back(Service::close);
+    expected.insert(expected.end(), 19, fake::set_vector_service);
+    EXPECT_EQ(fake::services(), expected);
+    EXPECT_EQ(fake::state().calls[fake::state().calls.size() - 21].count, 26);
+}
+
+TEST_F(GeneratorTest, ASecondRunTruncatesTheFile) {
+    fake::state().files["4_4.tst"] = std::string(1000, 'x');
+    EXPECT_EQ(run(parameter_sets::gen4_4), 0);
+    EXPECT_EQ(fake::state().files["4_4.tst"], sample("4_4.tst"));
+}
+
+// The check site of the statement during which byte `index` of the file
+// entered the buffer.
+std::uint16_t site_of_byte(const std::string& file, std::size_t index) {
+    const std::size_t first_line_end = file.find("\r\n") + 2;
+    if (index < first_line_end) {
+        return check_site::first_line;
+    }
+    return file[index] == '\r' || file[index] == '\n' ? check_site::row_end : check_site::element;
+}
+
+TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted) {
+    const std::string whole = sample("4_7.tst");
+    // A write whose last byte is part of a row end, and one that is not.
+    std::size_t row_end_write = 0;
+    for (std::size_t k = 1; k * 128 <= whole.size(); ++k) {
+        if (site_of_byte(whole, k * 128 - 1) == check_site::row_end) {
+            row_end_write = k;
+            break;
+        }
+    }
+    ASSERT_NE(row_end_write, 0U);
+    struct Case {
+        fake::Failure failure;
+        std::uint16_t code;
+        std::uint16_t site;
+        std::size_t kept;  // bytes of the sample left in the file
+    };
+    const Case cases[] = {
+        {{Service::create, 1, 3, {}, {}, {}}, 3, check_site::create, 0},
+        {{Service::create, 1, 5, {}, {}, {}}, 5, check_site::create, 0},
+        {{Service::write, 1, 0, 60, {}, {}}, 101, site_of_byte(whole, 127), 60},
+        {{Service::write, static_cast<int>(row_end_write), 0, 10, {}, {}},
+         101, check_site::row_end, (row_end_write - 1) * 128 + 10},
+        {{Service::write, 3, 6, {}, {}, {}}, 6, site_of_byte(whole, 3 * 128 - 1), 2 * 128},
+        {{Service::write, static_cast<int>(whole.size() / 128 + 1), 0, 5, {}, {}},
+         101, check_site::close, whole.size() / 128 * 128 + 5},
+        {{Service::close, 1, 6, {}, {}, {}}, 6, check_site::close, whole.size()},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fake::state().failures.push_back(c.failure);
+        // What was not written at the failure is written out by the
+        // termination's close; let that one take nothing more.
+        if (c.failure.service == Service::write) {
+            fake::state().failures.push_back({Service::write, c.failure.nth + 1, 0, 0, {}, {}});
+        }
+        EXPECT_EQ(run(parameter_sets::gen4_7), c.code);
+        EXPECT_EQ(fake::state().console, report_text(c.code, {0, c.site}));
+        EXPECT_EQ(fake::state().files["4_7.tst"], c.failure.service == Service::create ? "" : whole.substr(0, c.kept));
+        EXPECT_TRUE(fake::state().open_files.empty());
+        if (c.failure.service == Service::create) {
+            EXPECT_EQ(random_source.random_seed, 0U) << "nothing drawn before a failed create";
+        }
+    }
+}
+
+}  // namespace
