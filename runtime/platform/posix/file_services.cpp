@@ -17,16 +17,16 @@ constexpr int last_standard_fd = STDERR_FILENO;
 // A file the run-time opens never takes a standard handle's number, even
 // when the process was started with one of them closed: the report on
 // standard output must never land in a file.
-Outcome opened(Service service, int fd) {
+Outcome opened(Service service, int fd, int err) {
     if (fd < 0) {
-        return {posix::error_number(service, errno), 0};
+        return {posix::error_number(service, err), 0};
     }
     if (fd <= last_standard_fd) {
         const int moved = fcntl(fd, F_DUPFD, last_standard_fd + 1);
-        const int err = errno;
+        const int move_err = errno;
         ::close(fd);
         if (moved < 0) {
-            return {posix::error_number(service, err), 0};
+            return {posix::error_number(service, move_err), 0};
         }
         fd = moved;
     }
@@ -37,20 +37,32 @@ Outcome opened(Service service, int fd) {
     return {0, static_cast<Handle>(fd)};
 }
 
+Outcome open_named(Service service, const char* name, int flags) {
+    posix::act_on_pending_break();
+    int fd = -1;
+    int err = 0;
+    const bool done = posix::breakable_call(posix::CallKind::abandon_on_break, [&] {
+        do {
+            fd = ::open(name, flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        err = errno;
+    });
+    if (!done) {
+        posix::act_on_pending_break();
+    }
+    return opened(service, fd, err);
+}
+
 }  // namespace
 
 Outcome create(const char* name) {
-    const int fd = posix::restart_interrupted(
-        [name] { return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666); });
-    return opened(Service::create, fd);
+    return open_named(Service::create, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
 }
 
-Outcome open_read(const char* name) {
-    const int fd = posix::restart_interrupted([name] { return ::open(name, O_RDONLY | O_NOCTTY); });
-    return opened(Service::open, fd);
-}
+Outcome open_read(const char* name) { return open_named(Service::open, name, O_RDONLY | O_NOCTTY); }
 
 std::uint16_t close(Handle handle) {
+    posix::act_on_pending_break();
     // The descriptor is released even when close reports EINTR, so the
     // call is not made again: that could only close a stranger.
     if (::close(handle) == 0 || errno == EINTR) {
@@ -60,8 +72,11 @@ std::uint16_t close(Handle handle) {
 }
 
 Outcome read(Handle handle, std::span<std::uint8_t> into) {
-    const ssize_t got =
-        posix::restart_interrupted([&] { return ::read(handle, into.data(), into.size()); });
+    posix::act_on_pending_break();
+    ssize_t got = -1;
+    do {
+        got = ::read(handle, into.data(), into.size());
+    } while (got < 0 && errno == EINTR);
     if (got < 0) {
         return {posix::error_number(Service::read, errno), 0};
     }
@@ -70,20 +85,25 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
 
 Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
-    do {
-        const ssize_t put = posix::restart_interrupted(
-            [&] { return ::write(handle, bytes.data() + done, bytes.size() - done); });
-        if (put < 0) {
-            if (posix::is_full(errno)) {
+    int err = 0;
+    posix::breakable_call(posix::CallKind::finish_before_break, [&] {
+        do {
+            const ssize_t put = ::write(handle, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                err = put < 0 ? errno : 0;
                 break;
             }
-            return {posix::error_number(Service::write, errno), 0};
-        }
-        if (put == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(put);
-    } while (done < bytes.size());
+            done += static_cast<std::size_t>(put);
+        } while (done < bytes.size());
+    });
+    posix::act_on_pending_break();
+    // A full disk or a file-size limit: the system took fewer bytes.
+    if (err != 0 && !posix::is_full(err)) {
+        return {posix::error_number(Service::write, err), 0};
+    }
     return {0, static_cast<std::uint16_t>(done)};
 }
 

@@ -1,23 +1,44 @@
+// How a file service meets a signal.
+//
 // A call that a signal interrupts (EINTR) has not failed: it is made again.
-// A keyboard break that arrived meanwhile is acted on first.
+// A keyboard break is never acted on inside the signal handler: the handler
+// records it, and the service acts on it on the program's own stack, where
+// running the termination is safe, as soon as the call it is in allows:
+//   - a create, an open or a close takes the break before the call, and a
+//     create or open that blocks (a FIFO nobody opens) is abandoned at once;
+//   - a write first finishes its bytes, which the stream has already let go
+//     of, and takes the break after; only a second break abandons it.
 #pragma once
 
-#include <cerrno>
+#include <csetjmp>
 
 namespace platform::posix {
+
+enum class CallKind : int {
+    none,
+    abandon_on_break,    // a break ends the call at once
+    finish_before_break, // a second break ends the call
+};
 
 // Runs the break handler when a break is pending; returns when none is.
 void act_on_pending_break();
 
-template <typename Call>
-auto restart_interrupted(Call call) {
-    for (;;) {
-        const auto result = call();
-        if (result != -1 || errno != EINTR) {
-            return result;
-        }
-        act_on_pending_break();
+// For breakable_call only.
+void enter_call(sigjmp_buf& abandon_point, CallKind kind);
+void leave_call();
+
+// Runs `body` so that a break can abandon it as `kind` says; returns false
+// when a break did. The break is then pending: act on it.
+template <typename Body>
+bool breakable_call(CallKind kind, Body body) {
+    sigjmp_buf abandon_point;
+    if (sigsetjmp(abandon_point, 1) != 0) {
+        return false;
     }
+    enter_call(abandon_point, kind);
+    body();
+    leave_call();
+    return true;
 }
 
 }  // namespace platform::posix

@@ -1,14 +1,14 @@
 // The process around the run-time on a POSIX host.
 #include "runtime/platform/platform.h"
-#include "runtime/platform/posix/interrupted_calls.h"
-
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
 namespace platform {
 
 void console_out(char ch) {
-    (void)posix::restart_interrupted([&ch] { return ::write(STDOUT_FILENO, &ch, 1); });
+    while (::write(STDOUT_FILENO, &ch, 1) < 0 && errno == EINTR) {
+    }
 }
 
 void terminate(std::uint8_t status) { _exit(status); }

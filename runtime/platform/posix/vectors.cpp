@@ -1,38 +1,118 @@
-// The vectors on a POSIX host.
+// The vectors on a POSIX host: the division trap is SIGFPE, the keyboard
+// break SIGINT; a vector with no host counterpart is a slot of this file.
 #include "runtime/platform/vectors.h"
 
 #include "runtime/platform/posix/interrupted_calls.h"
 
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace platform {
 
 namespace {
 
-// What a vector holds on this host.
+// What a vector holds on this host: the run-time's handler, if any, and
+// for a vector played by a signal that signal's whole disposition.
 struct Slot {
     void* handler;
+    bool has_action;
+    struct sigaction action;
 };
 static_assert(sizeof(Slot) <= vector_storage_bytes);
 
 Slot slots[256];
 
+// The signal that plays a vector's part, or 0.
+int signal_of(std::uint8_t number) {
+    switch (number) {
+        case division_trap_vector:
+            return SIGFPE;
+        case break_vector:
+            return SIGINT;
+        default:
+            return 0;
+    }
+}
+
+// The state the signal handlers share with the program.
+volatile std::sig_atomic_t break_pending = 0;
+volatile std::sig_atomic_t call_kind = static_cast<int>(posix::CallKind::none);
+sigjmp_buf* volatile abandon_point = nullptr;
+
+// Where the program image starts, for trap places relative to it.
+std::uintptr_t image_base = 0;
+
+void on_break_signal(int /*signal*/) {
+    const bool again = break_pending != 0;
+    break_pending = 1;
+    const auto kind = static_cast<posix::CallKind>(call_kind);
+    if (kind == posix::CallKind::abandon_on_break ||
+        (kind == posix::CallKind::finish_before_break && again)) {
+        call_kind = static_cast<int>(posix::CallKind::none);
+        siglongjmp(*abandon_point, 1);
+    }
+}
+
+// An integer division trap. The run-time's handler ends the program from
+// here; the trap came from the program's own code, between stream calls.
+void on_division_signal(int /*signal*/, siginfo_t* info, void* /*context*/) {
+    auto* const handler = reinterpret_cast<TrapHandler>(slots[division_trap_vector].handler);
+    const auto place = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    handler(static_cast<std::uint32_t>(place - image_base));
+}
+
+void take_signal(int signal, struct sigaction& action) {
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 void get_vector(std::uint8_t number, Vector& into) {
+    Slot slot = slots[number];
+    const int signal = signal_of(number);
+    slot.has_action = signal != 0 && sigaction(signal, nullptr, &slot.action) == 0;
     std::memset(into.storage, 0, sizeof into.storage);
-    std::memcpy(into.storage, &slots[number], sizeof(Slot));
+    std::memcpy(into.storage, &slot, sizeof slot);
 }
 
 void set_vector(std::uint8_t number, const Vector& from) {
-    std::memcpy(&slots[number], from.storage, sizeof(Slot));
+    if (number == break_vector) {
+        // A break recorded but not yet taken is taken while the run-time's
+        // handler is still the one in place.
+        posix::act_on_pending_break();
+    }
+    Slot slot{};
+    std::memcpy(&slot, from.storage, sizeof slot);
+    const int signal = signal_of(number);
+    if (signal != 0 && slot.has_action) {
+        sigaction(signal, &slot.action, nullptr);
+    }
+    slots[number] = slot;
 }
 
 void set_division_trap_handler(TrapHandler handler) {
+    Dl_info image{};
+    if (dladdr(reinterpret_cast<void*>(&set_division_trap_handler), &image) != 0) {
+        image_base = reinterpret_cast<std::uintptr_t>(image.dli_fbase);
+    }
     slots[division_trap_vector].handler = reinterpret_cast<void*>(handler);
+    struct sigaction action {};
+    action.sa_sigaction = on_division_signal;
+    action.sa_flags = SA_SIGINFO;
+    take_signal(SIGFPE, action);
 }
 
-void set_break_handler(BreakHandler handler) { slots[break_vector].handler = reinterpret_cast<void*>(handler); }
+void set_break_handler(BreakHandler handler) {
+    slots[break_vector].handler = reinterpret_cast<void*>(handler);
+    // No SA_RESTART: a break must interrupt a call that blocks.
+    struct sigaction action {};
+    action.sa_handler = on_break_signal;
+    take_signal(SIGINT, action);
+}
 
 void set_device_error_handler(DeviceErrorHandler handler) {
     slots[device_error_vector].handler = reinterpret_cast<void*>(handler);
@@ -47,6 +127,22 @@ std::uint16_t device_error(Service service, std::uint8_t device_error) {
     return handler != nullptr ? handler(service, device_error) : unhandled_device_error;
 }
 
-void posix::act_on_pending_break() {}
+void posix::enter_call(sigjmp_buf& point, CallKind kind) {
+    abandon_point = &point;
+    call_kind = static_cast<int>(kind);
+}
+
+void posix::leave_call() { call_kind = static_cast<int>(CallKind::none); }
+
+void posix::act_on_pending_break() {
+    if (break_pending == 0) {
+        return;
+    }
+    break_pending = 0;
+    auto* const handler = reinterpret_cast<BreakHandler>(slots[break_vector].handler);
+    if (handler != nullptr) {
+        handler();
+    }
+}
 
 }  // namespace platform

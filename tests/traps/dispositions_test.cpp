@@ -1,0 +1,64 @@
+// The run-time gives back every signal disposition it touched, exactly:
+// handler, flags and mask.
+#include "runtime/traps.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+void own_handler(int /*signal*/) {}
+
+struct sigaction disposition(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now;
+}
+
+void expect_same(const struct sigaction& a, const struct sigaction& b, const char* what) {
+    EXPECT_EQ(reinterpret_cast<void*>(a.sa_handler), reinterpret_cast<void*>(b.sa_handler)) << what;
+    EXPECT_EQ(a.sa_flags, b.sa_flags) << what;
+    for (int s = 1; s < NSIG; ++s) {
+        EXPECT_EQ(sigismember(&a.sa_mask, s), sigismember(&b.sa_mask, s)) << what << " mask bit " << s;
+    }
+}
+
+TEST(Dispositions, AreTakenOverAndGivenBackExactly) {
+    struct Setting {
+        int signal;
+        const char* name;
+    };
+    const Setting settings[] = {{SIGINT, "SIGINT"}, {SIGFPE, "SIGFPE"}};
+
+    // The program's host had handlers of its own, with flags and a mask.
+    struct sigaction before[2] = {};
+    for (std::size_t k = 0; k < 2; ++k) {
+        struct sigaction own {};
+        own.sa_handler = own_handler;
+        own.sa_flags = SA_RESTART | SA_NODEFER;
+        sigemptyset(&own.sa_mask);
+        sigaddset(&own.sa_mask, SIGUSR1);
+        sigaddset(&own.sa_mask, SIGTERM);
+        ASSERT_EQ(sigaction(settings[k].signal, &own, nullptr), 0);
+        before[k] = disposition(settings[k].signal);
+    }
+
+    install_traps();
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NE(reinterpret_cast<void*>(disposition(settings[k].signal).sa_handler),
+                  reinterpret_cast<void*>(own_handler))
+            << settings[k].name << " is taken over";
+    }
+    EXPECT_EQ(disposition(SIGINT).sa_flags & SA_RESTART, 0) << "a break must interrupt a blocked call";
+
+    restore_vectors();
+    for (std::size_t k = 0; k < 2; ++k) {
+        expect_same(disposition(settings[k].signal), before[k], settings[k].name);
+    }
+    for (const auto& setting : settings) {
+        signal(setting.signal, SIG_DFL);
+    }
+}
+
+}  // namespace
