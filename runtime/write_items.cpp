@@ -92,33 +92,11 @@ void write_char(TextStream& stream, char ch, std::int16_t width) {
     write_out_if_full(stream);
 }
 
-void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
-    // Most items are short non-negative numbers that fit what is left of
-    // the buffer: their digits go straight into it, two at a time from the
-    // last. The bytes and the moment of the write-out are those of the
-    // general path below.
-    if (value >= 0 && width <= 1 && io_result == 0 && stream.mode == StreamMode::output) {
-        auto magnitude = static_cast<std::uint32_t>(value);
-        const std::uint16_t length = digit_count(magnitude);
-        if (length <= stream.buffer_size - stream.buffer_pos) {
-            std::uint8_t* to = stream.buffer + stream.buffer_pos + length;
-            while (magnitude >= 100U) {
-                const std::uint32_t pair = (magnitude % 100U) * 2U;
-                magnitude /= 100U;
-                *--to = digit_pairs[pair + 1];
-                *--to = digit_pairs[pair];
-            }
-            if (magnitude >= 10U) {
-                *--to = digit_pairs[magnitude * 2U + 1];
-                *--to = digit_pairs[magnitude * 2U];
-            } else {
-                *--to = static_cast<std::uint8_t>('0' + magnitude);
-            }
-            stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + length);
-            write_out_if_full(stream);
-            return;
-        }
-    }
+namespace {
+
+// The general path: the text formed apart, then blanks and text through
+// the buffer, written out wherever it fills.
+[[gnu::noinline]] void write_integer_text(TextStream& stream, std::int32_t value, std::int16_t width) {
     const DecimalText decimal = format_decimal(value);
     const std::span<const std::uint8_t> text = decimal.text();
     const auto length = static_cast<std::int16_t>(text.size());
@@ -126,4 +104,40 @@ void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
         write_blanks(stream, static_cast<std::uint16_t>(width - length));
     }
     write_bytes(stream, text);
+}
+
+}  // namespace
+
+void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
+    // Most items are short non-negative numbers that fit what is left of
+    // the buffer: their digits go straight into it, two at a time from the
+    // last. The bytes and the moment of the write-out are those of the
+    // general path.
+    if (value < 0 || width > 1 || io_result != 0 || stream.mode != StreamMode::output) {
+        write_integer_text(stream, value, width);
+        return;
+    }
+    auto magnitude = static_cast<std::uint32_t>(value);
+    const std::uint16_t length = digit_count(magnitude);
+    std::uint16_t pos = stream.buffer_pos;
+    if (length > stream.buffer_size - pos) {
+        write_integer_text(stream, value, width);
+        return;
+    }
+    pos = static_cast<std::uint16_t>(pos + length);
+    std::uint8_t* to = stream.buffer + pos;
+    while (magnitude >= 100U) {
+        const std::uint32_t pair = (magnitude % 100U) * 2U;
+        magnitude /= 100U;
+        *--to = digit_pairs[pair + 1];
+        *--to = digit_pairs[pair];
+    }
+    if (magnitude >= 10U) {
+        *--to = digit_pairs[magnitude * 2U + 1];
+        *--to = digit_pairs[magnitude * 2U];
+    } else {
+        *--to = static_cast<std::uint8_t>('0' + magnitude);
+    }
+    stream.buffer_pos = pos;
+    write_out_if_full(stream);
 }

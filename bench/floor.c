@@ -1,0 +1,62 @@
+/* The floor: the least a program can do to write one of the files. It
+ * draws the same matrix and writes the same bytes with the same 128-byte
+ * writes and a final short one, and nothing else: no checks, no traps, no
+ * error report. Built with -DORDER=, -DBOUND= and -DNAME=. */
+#include <fcntl.h>
+#include <stdint.h>
+#include <unistd.h>
+
+static int16_t matrix[ORDER][ORDER];
+static unsigned char buffer[128];
+static unsigned used;
+static int fd;
+
+static void put(unsigned char c) {
+    buffer[used++] = c;
+    if (used == sizeof buffer) {
+        write(fd, buffer, sizeof buffer);
+        used = 0;
+    }
+}
+
+static void put_number(uint32_t v) {
+    unsigned char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = (unsigned char)('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) {
+        put(digits[--n]);
+    }
+}
+
+int main(void) {
+    uint32_t seed = 0;
+    for (int i = 0; i < ORDER; ++i) {
+        for (int j = i; j < ORDER; ++j) {
+            seed = seed * 134775813u + 1u;
+            const int16_t v = (int16_t)(((uint64_t)seed * BOUND >> 32) + 1);
+            matrix[i][j] = v;
+            matrix[j][i] = v;
+            if (i == j) {
+                matrix[i][i] = 0;
+            }
+        }
+    }
+    fd = open(NAME, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    put_number(ORDER);
+    put('\r');
+    put('\n');
+    for (int i = 0; i < ORDER; ++i) {
+        for (int j = 0; j < ORDER; ++j) {
+            put_number((uint32_t)matrix[i][j]);
+            put(' ');
+        }
+        put('\r');
+        put('\n');
+    }
+    write(fd, buffer, used);
+    close(fd);
+    return 0;
+}
