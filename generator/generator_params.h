@@ -17,13 +17,10 @@ inline constexpr std::uint16_t max_weight_bound = 32767;
 // A stream keeps names of up to 79 characters.
 inline constexpr std::size_t max_output_name_length = 79;
 
-// Whether a set can be built: the order fits the types and static
-// storage, the bound is at least 1 and fits an element, the name is a
-// plain name of the current directory.
-consteval bool is_buildable(const GeneratorParams& params) {
-    return params.size >= 1 && params.size <= max_matrix_order && params.max_weight >= 1 &&
-           params.max_weight <= max_weight_bound && !params.output_name.empty() &&
-           params.output_name.size() <= max_output_name_length &&
-           params.output_name.find_first_of("/\\:") == std::string_view::npos &&
-           params.output_name.find('\0') == std::string_view::npos;
+// Whether a name is one the stream keeps whole and that names a file of the
+// current directory.
+consteval bool is_plain_file_name(std::string_view name) {
+    return !name.empty() && name.size() <= max_output_name_length &&
+           name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
 }

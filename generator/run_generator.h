@@ -20,7 +20,7 @@ template <const GeneratorParams& params>
     static_assert(params.max_weight >= 1, "the weight bound must be at least 1");
     static_assert(params.max_weight <= max_weight_bound,
                   "weights are 16-bit signed: the bound must be at most 32767");
-    static_assert(is_buildable(params),
+    static_assert(is_plain_file_name(params.output_name),
                   "the output name must be 1 to 79 characters, with no directory in it");
     run_generator(params, WeightMatrix(MatrixStorage<params.size>::cells, params.size));
 }
