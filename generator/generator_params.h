@@ -5,8 +5,8 @@
 #include <string_view>
 
 struct GeneratorParams {
-    std::int16_t size;          // N, the order of the matrix
-    std::uint16_t max_weight;   // K, the largest weight
+    std::int16_t size;             // N, the order of the matrix
+    std::uint16_t max_weight;      // K, the largest weight
     std::string_view output_name;  // a name in the current directory
 };
 
@@ -21,6 +21,5 @@ inline constexpr std::size_t max_output_name_length = 79;
 // current directory.
 consteval bool is_plain_file_name(std::string_view name) {
     return !name.empty() && name.size() <= max_output_name_length &&
-           name.find_first_of("/\\:") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+           name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }

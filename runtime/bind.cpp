@@ -22,8 +22,7 @@ void bind(TextStream& stream, std::string_view name) {
     stream.close_func = nullptr;
     stream.user_data.fill(0);
 
-    const std::size_t limit =
-        std::min({name.size(), max_counted_length, stream_name_capacity - 1});
+    const std::size_t limit = std::min({name.size(), max_counted_length, stream_name_capacity - 1});
     std::size_t copied = 0;
     while (copied < limit && name[copied] != '\0') {
         stream.name[copied] = name[copied];

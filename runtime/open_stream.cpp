@@ -25,6 +25,10 @@ void open_stream(TextStream& stream, StreamMode target) {
 
 }  // namespace
 
-void open_input(TextStream& stream) { open_stream(stream, StreamMode::input); }
+void open_input(TextStream& stream) {
+    open_stream(stream, StreamMode::input);
+}
 
-void create(TextStream& stream) { open_stream(stream, StreamMode::output); }
+void create(TextStream& stream) {
+    open_stream(stream, StreamMode::output);
+}

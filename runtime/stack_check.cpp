@@ -7,7 +7,9 @@ namespace {
 std::uintptr_t stack_base;
 }  // namespace
 
-void record_stack_base(const void* frame) { stack_base = reinterpret_cast<std::uintptr_t>(frame); }
+void record_stack_base(const void* frame) {
+    stack_base = reinterpret_cast<std::uintptr_t>(frame);
+}
 
 std::uint16_t modelled_stack_pointer(const void* frame) {
     const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(frame);

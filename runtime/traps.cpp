@@ -30,7 +30,9 @@ void division_trap_handler(std::uint32_t image_offset) {
     run_error(exit_codes::division_by_zero, image_place(image_offset));
 }
 
-void break_handler() { halt(exit_codes::keyboard_break); }
+void break_handler() {
+    halt(exit_codes::keyboard_break);
+}
 
 void overlay_trap_handler(std::uint32_t image_offset) {
     run_error(exit_codes::overlay_trap, image_place(image_offset));

@@ -7,7 +7,9 @@ volatile int zero = 0;
 }  // namespace
 
 // Kept out of line, under a name of its own, so a test can find its code.
-[[gnu::noinline]] int divide_by_zero(int value) { return value / zero; }
+[[gnu::noinline]] int divide_by_zero(int value) {
+    return value / zero;
+}
 
 int main() {
     start_up();

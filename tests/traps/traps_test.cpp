@@ -1,23 +1,23 @@
 // The keyboard break and the division trap on the real programs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -116,7 +116,8 @@ TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividing
     const unsigned long segment = std::stoul(first_place.substr(0, 4), nullptr, 16);
     const unsigned long offset = std::stoul(first_place.substr(5, 4), nullptr, 16);
     const unsigned long linear = segment * 16 + offset;
-    const std::string command = std::string("nm -S --defined-only ") + GEN4_DIVISION_TRAP_PROGRAM + " 2>/dev/null";
+    const std::string command =
+        std::string("nm -S --defined-only ") + GEN4_DIVISION_TRAP_PROGRAM + " 2>/dev/null";
     FILE* nm = popen(command.c_str(), "r");
     ASSERT_NE(nm, nullptr);
     unsigned long start_address = 0;

@@ -83,7 +83,9 @@ platform::Outcome open_named(platform::Service service, const char* name, bool t
 
 }  // namespace
 
-State& state() { return the_state; }
+State& state() {
+    return the_state;
+}
 
 void reset() {
     the_state = State{};
@@ -142,7 +144,9 @@ platform::Vector original_vector(std::uint8_t number) {
     return vector_of(reinterpret_cast<const void*>(std::uintptr_t{0xF000} + number), 0);
 }
 
-platform::Vector current_vector(std::uint8_t number) { return vectors[number]; }
+platform::Vector current_vector(std::uint8_t number) {
+    return vectors[number];
+}
 
 }  // namespace fake
 
@@ -150,9 +154,13 @@ namespace platform {
 
 using fake::the_state;
 
-Outcome create(const char* name) { return fake::open_named(Service::create, name, true); }
+Outcome create(const char* name) {
+    return fake::open_named(Service::create, name, true);
+}
 
-Outcome open_read(const char* name) { return fake::open_named(Service::open, name, false); }
+Outcome open_read(const char* name) {
+    return fake::open_named(Service::open, name, false);
+}
 
 std::uint16_t close(Handle handle) {
     // As on the host, the handle is gone even when the close reports a
@@ -196,7 +204,9 @@ Outcome device_info(Handle handle) {
     return {0, device ? char_device_bit : std::uint16_t{0}};
 }
 
-bool is_standard_handle(Handle handle) { return handle <= 4; }
+bool is_standard_handle(Handle handle) {
+    return handle <= 4;
+}
 
 void console_out(char ch) {
     the_state.calls.push_back({Service::console_out, 1, 1, {}});
@@ -208,11 +218,15 @@ void terminate(std::uint8_t status) {
     std::longjmp(*the_state.exit_jump, 1);
 }
 
-std::uint16_t prefix_segment() { return 0x1234; }
+std::uint16_t prefix_segment() {
+    return 0x1234;
+}
 
 void prepare_process() {}
 
-void get_vector(std::uint8_t number, Vector& into) { into = fake::vectors[number]; }
+void get_vector(std::uint8_t number, Vector& into) {
+    into = fake::vectors[number];
+}
 
 void set_vector(std::uint8_t number, const Vector& from) {
     the_state.calls.push_back({fake::set_vector_service, number, 0, {}});
@@ -220,10 +234,18 @@ void set_vector(std::uint8_t number, const Vector& from) {
     fake::vectors[number] = from;
 }
 
-void set_division_trap_handler(TrapHandler handler) { fake::install(division_trap_vector, handler); }
-void set_break_handler(BreakHandler handler) { fake::install(break_vector, handler); }
-void set_device_error_handler(DeviceErrorHandler handler) { fake::install(device_error_vector, handler); }
-void set_overlay_trap_handler(TrapHandler handler) { fake::install(overlay_trap_vector, handler); }
+void set_division_trap_handler(TrapHandler handler) {
+    fake::install(division_trap_vector, handler);
+}
+void set_break_handler(BreakHandler handler) {
+    fake::install(break_vector, handler);
+}
+void set_device_error_handler(DeviceErrorHandler handler) {
+    fake::install(device_error_vector, handler);
+}
+void set_overlay_trap_handler(TrapHandler handler) {
+    fake::install(overlay_trap_vector, handler);
+}
 
 std::uint16_t device_error(Service service, std::uint8_t number) {
     auto* handler = fake::handler_in<DeviceErrorHandler>(device_error_vector);

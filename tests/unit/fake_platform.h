@@ -30,17 +30,17 @@ struct Call {
 struct Failure {
     platform::Service service;
     int nth;
-    std::uint16_t error;         // 0: no error, see `accepted`
-    std::optional<std::size_t> accepted;  // a write that takes only this many bytes
+    std::uint16_t error;                       // 0: no error, see `accepted`
+    std::optional<std::size_t> accepted;       // a write that takes only this many bytes
     std::optional<std::uint8_t> device_error;  // a device error instead of `error`
-    std::function<void()> during;  // runs inside the call, e.g. a keyboard break
+    std::function<void()> during;              // runs inside the call, e.g. a keyboard break
 };
 
 struct State {
-    std::map<std::string, std::string> files;     // by name
+    std::map<std::string, std::string> files;         // by name
     std::map<std::uint16_t, std::string> open_files;  // handle -> name
-    std::string console;      // the report, from console_out
-    std::string standard_out; // bytes the stream wrote to handle 1
+    std::string console;                              // the report, from console_out
+    std::string standard_out;                         // bytes the stream wrote to handle 1
     bool standard_out_is_device = false;
     std::vector<Call> calls;
     std::vector<Failure> failures;

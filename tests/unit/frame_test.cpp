@@ -1,8 +1,8 @@
 // Start-up, the checks and the one way out.
+#include "runtime/frame.h"
 #include "fake_platform.h"
 #include "generator/check_sites.h"
 #include "runtime/error_report.h"
-#include "runtime/frame.h"
 #include "runtime/stream_operations.h"
 
 #include <gtest/gtest.h>
@@ -136,9 +136,8 @@ TEST(StackFrameFits, FollowsTheSixteenBitRule) {
         bool fits;
     };
     const Case cases[] = {
-        {0, 16384, 0, true},    {0, 513, 0, true},     {0, 512, 0, false},
-        {65023, 65535, 0, false}, {65024, 65535, 0, false}, {100, 2000, 1388, true},
-        {100, 2000, 1389, false}, {15871, 16384, 0, true},
+        {0, 16384, 0, true},      {0, 513, 0, true},       {0, 512, 0, false},       {65023, 65535, 0, false},
+        {65024, 65535, 0, false}, {100, 2000, 1388, true}, {100, 2000, 1389, false}, {15871, 16384, 0, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stack_frame_fits(c.locals, c.sp, c.limit), c.fits)

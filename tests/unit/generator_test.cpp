@@ -170,10 +170,14 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         {{Service::create, 1, 5, {}, {}, {}}, 5, check_site::create, 0},
         {{Service::write, 1, 0, 60, {}, {}}, 101, site_of_byte(whole, 127), 60},
         {{Service::write, static_cast<int>(row_end_write), 0, 10, {}, {}},
-         101, check_site::row_end, (row_end_write - 1) * 128 + 10},
+         101,
+         check_site::row_end,
+         (row_end_write - 1) * 128 + 10},
         {{Service::write, 3, 6, {}, {}, {}}, 6, site_of_byte(whole, 3 * 128 - 1), 2 * 128},
         {{Service::write, static_cast<int>(whole.size() / 128 + 1), 0, 5, {}, {}},
-         101, check_site::close, whole.size() / 128 * 128 + 5},
+         101,
+         check_site::close,
+         whole.size() / 128 * 128 + 5},
         {{Service::close, 1, 6, {}, {}, {}}, 6, check_site::close, whole.size()},
     };
     for (const Case& c : cases) {
@@ -186,7 +190,8 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         }
         EXPECT_EQ(run(parameter_sets::gen4_7), c.code);
         EXPECT_EQ(fake::state().console, report_text(c.code, {0, c.site}));
-        EXPECT_EQ(fake::state().files["4_7.tst"], c.failure.service == Service::create ? "" : whole.substr(0, c.kept));
+        EXPECT_EQ(fake::state().files["4_7.tst"],
+                  c.failure.service == Service::create ? "" : whole.substr(0, c.kept));
         EXPECT_TRUE(fake::state().open_files.empty());
         if (c.failure.service == Service::create) {
             EXPECT_EQ(random_source.random_seed, 0U) << "nothing drawn before a failed create";

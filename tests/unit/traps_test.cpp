@@ -1,9 +1,9 @@
 // The events the run-time takes over, and the vectors it gives back.
+#include "runtime/traps.h"
 #include "fake_platform.h"
 #include "generator/check_sites.h"
 #include "runtime/frame.h"
 #include "runtime/stream_operations.h"
-#include "runtime/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +37,14 @@ TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h
         std::uint16_t result;
     };
     const Case cases[] = {
-        {Service::create, 0, 150},  {Service::write, 2, 152},        {Service::write, 12, 162},
-        {Service::close, 31, 181},  {Service::write, 33, 151},       {Service::open, 255, 181},
-        {Service::console_out, 12, 0xFFFF}, {static_cast<Service>(0x38), 0, 0xFFFF},
+        {Service::create, 0, 150},
+        {Service::write, 2, 152},
+        {Service::write, 12, 162},
+        {Service::close, 31, 181},
+        {Service::write, 33, 151},
+        {Service::open, 255, 181},
+        {Service::console_out, 12, 0xFFFF},
+        {static_cast<Service>(0x38), 0, 0xFFFF},
         {static_cast<Service>(0x39), 0, 150},
     };
     for (const Case& c : cases) {
@@ -137,7 +142,8 @@ TEST_F(TrapsTest, ADeviceErrorFailsTheFileServiceWithNoRetry) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(fake::state().console, report_text(static_cast<std::uint16_t>(c.status), {0, c.site}));
         const std::vector<Service> services = fake::services();
-        EXPECT_EQ(std::count(services.begin(), services.end(), c.service), c.service == Service::write ? 2 : 1)
+        EXPECT_EQ(std::count(services.begin(), services.end(), c.service),
+                  c.service == Service::write ? 2 : 1)
             << "one call; for a write, one more in the termination's close";
     }
 }

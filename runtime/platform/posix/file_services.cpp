@@ -3,10 +3,10 @@
 #include "runtime/platform/posix/error_numbers.h"
 #include "runtime/platform/posix/interrupted_calls.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 
@@ -59,7 +59,9 @@ Outcome create(const char* name) {
     return open_named(Service::create, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY);
 }
 
-Outcome open_read(const char* name) { return open_named(Service::open, name, O_RDONLY | O_NOCTTY); }
+Outcome open_read(const char* name) {
+    return open_named(Service::open, name, O_RDONLY | O_NOCTTY);
+}
 
 std::uint16_t close(Handle handle) {
     posix::act_on_pending_break();
@@ -115,6 +117,8 @@ Outcome device_info(Handle handle) {
     return {0, S_ISCHR(status.st_mode) ? char_device_bit : std::uint16_t{0}};
 }
 
-bool is_standard_handle(Handle handle) { return handle <= last_standard_fd; }
+bool is_standard_handle(Handle handle) {
+    return handle <= last_standard_fd;
+}
 
 }  // namespace platform

@@ -16,8 +16,8 @@ namespace platform::posix {
 
 enum class CallKind : int {
     none,
-    abandon_on_break,    // a break ends the call at once
-    finish_before_break, // a second break ends the call
+    abandon_on_break,     // a break ends the call at once
+    finish_before_break,  // a second break ends the call
 };
 
 // Runs the break handler when a break is pending; returns when none is.

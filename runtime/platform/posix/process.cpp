@@ -1,8 +1,8 @@
 // The process around the run-time on a POSIX host.
-#include "runtime/platform/platform.h"
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
+#include "runtime/platform/platform.h"
 
 namespace platform {
 
@@ -11,11 +11,15 @@ void console_out(char ch) {
     }
 }
 
-void terminate(std::uint8_t status) { _exit(status); }
+void terminate(std::uint8_t status) {
+    _exit(status);
+}
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.
-std::uint16_t prefix_segment() { return 0; }
+std::uint16_t prefix_segment() {
+    return 0;
+}
 
 void prepare_process() {
     // A file-size limit makes a write come back short, as a full disk

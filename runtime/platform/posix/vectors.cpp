@@ -4,11 +4,11 @@
 
 #include "runtime/platform/posix/interrupted_calls.h"
 
+#include <dlfcn.h>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace platform {
 
@@ -132,7 +132,9 @@ void posix::enter_call(sigjmp_buf& point, CallKind kind) {
     call_kind = static_cast<int>(kind);
 }
 
-void posix::leave_call() { call_kind = static_cast<int>(CallKind::none); }
+void posix::leave_call() {
+    call_kind = static_cast<int>(CallKind::none);
+}
 
 void posix::act_on_pending_break() {
     if (break_pending == 0) {
