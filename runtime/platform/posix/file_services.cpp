@@ -14,16 +14,18 @@ namespace {
 
 constexpr int last_standard_fd = STDERR_FILENO;
 
-// A file the run-time opens never takes a standard handle's number, even
-// when the process was started with one of them closed: the report on
-// standard output must never land in a file.
+// A file the run-time opens never takes a standard handle's number: the
+// process fills a closed standard handle before its first file service
+// (prepare_process), and should that have failed, the file is moved above
+// them here, so that the report on standard output never lands in a file.
 Outcome opened(Service service, int fd, int err) {
     if (fd < 0) {
         return {posix::error_number(service, err), 0};
     }
     if (fd <= last_standard_fd) {
         const int moved = fcntl(fd, F_DUPFD, last_standard_fd + 1);
-        const int move_err = errno;
+        // EINVAL: no number above the standard ones is below the limit.
+        const int move_err = errno == EINVAL ? EMFILE : errno;
         ::close(fd);
         if (moved < 0) {
             return {posix::error_number(service, move_err), 0};

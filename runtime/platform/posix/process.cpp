@@ -1,4 +1,5 @@
 // The process around the run-time on a POSIX host.
+#include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -21,7 +22,25 @@ std::uint16_t prefix_segment() {
     return 0;
 }
 
+namespace {
+
+// A standard handle the process was started without gets the null device,
+// so that no file the run-time opens can take its number.
+void fill_closed_standard_handles() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null_fd = open("/dev/null", O_RDWR | O_NOCTTY);
+            if (null_fd > STDERR_FILENO) {
+                ::close(null_fd);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void prepare_process() {
+    fill_closed_standard_handles();
     // A file-size limit makes a write come back short, as a full disk
     // does, and a report into a closed pipe still leaves the exit status.
     struct sigaction ignore {};

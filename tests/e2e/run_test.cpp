@@ -1,0 +1,184 @@
+// Runs that succeed: the file, byte for byte, whatever the process was
+// started with.
+#include "expectations.h"
+#include "generator/check_sites.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+class EveryProgram : public ::testing::TestWithParam<Program> {};
+
+TEST_P(EveryProgram, WritesItsSampleSilently) {
+    ScratchDir dir;
+    expect_silent_success(run(launch(GetParam().path, dir)));
+    EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+}
+
+TEST_P(EveryProgram, SanitizedBuildWritesTheSameBytes) {
+    ScratchDir dir;
+    expect_silent_success(run(launch(GetParam().sanitized, dir)));
+    EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+}
+
+TEST_P(EveryProgram, SecondRunTruncatesALongerFile) {
+    ScratchDir dir;
+    const std::string longer = sample(GetParam()) + std::string(1000, 'x');
+    std::ofstream(dir / GetParam().file, std::ios::binary) << longer;
+    expect_silent_success(run(launch(GetParam().path, dir)));
+    EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+    expect_silent_success(run(launch(GetParam().path, dir)));
+    EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+}
+
+// Standard input is a file the test shares with the program: had the
+// program read any of it, the shared offset would have moved.
+TEST_P(EveryProgram, IgnoresArgumentsAndNeverReadsStandardInput) {
+    ScratchDir dir;
+    ScratchDir elsewhere;
+    const std::string input = elsewhere / "input";
+    std::ofstream(input, std::ios::binary) << "60\r\n1 2 3\r\n";
+    const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(in, 0);
+
+    Launch l = launch(GetParam().path, dir);
+    l.argv.insert(l.argv.end(), {"--help", "-o", "other.tst", "99", ""});
+    l.stdin_fd = in;
+    expect_silent_success(run(l));
+    EXPECT_EQ(lseek(in, 0, SEEK_CUR), 0) << "standard input was read";
+    close(in);
+    EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+    EXPECT_FALSE(exists(dir / "other.tst"));
+}
+
+std::string program_name(const ::testing::TestParamInfo<Program>& param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryProgram, ::testing::ValuesIn(programs()), program_name);
+
+// Only the program's own file, nothing else, is left in its folder.
+std::vector<std::string> folder_entries(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
+    struct Case {
+        const char* name;
+        bool in, out, err;
+    };
+    const Case cases[] = {
+        {"stdin closed", true, false, false},
+        {"stdout closed", false, true, false},
+        {"stderr closed", false, false, true},
+        {"all three closed", true, true, true},
+    };
+    const Program& p = program("gen4_6");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        Launch l = launch(p.path, dir);
+        l.close_stdin = c.in;
+        l.close_stdout = c.out;
+        l.close_stderr = c.err;
+        expect_silent_success(run(l));
+        EXPECT_EQ(read_file(dir / p.file), sample(p));
+        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{p.file});
+    }
+}
+
+// SIGPIPE starts at its default disposition in the child, so only the
+// program's own handling keeps a report into a dead pipe from killing it.
+TEST(StandardHandles, PipeWithoutReaderStillGivesTheCodeAsExitStatus) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    ScratchDir dir;
+    Launch l = launch(program("gen4_6").path, dir);
+    l.remove_dir = true;
+    l.stdout_fd = fds[1];
+    const Result r = run(l);
+    close(fds[1]);
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    const Program& p = program("gen4_6");
+    ScratchDir dir;
+    Launch l = launch(p.path, dir);
+    l.stdout_fd = null;
+    expect_silent_success(run(l));
+    close(null);
+    EXPECT_EQ(read_file(dir / p.file), sample(p));
+}
+
+// A terminal is a character device whose output the test can read back:
+// a successful run puts nothing on it, a failed one exactly the report.
+TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal available: " << std::strerror(errno);
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(tcgetattr(slave, &raw), 0);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+
+    const auto drain = [master] {
+        std::string got;
+        pollfd pfd{master, POLLIN, 0};
+        while (poll(&pfd, 1, 200) > 0 && (pfd.revents & POLLIN) != 0) {
+            char buf[256];
+            const ssize_t n = read(master, buf, sizeof buf);
+            if (n <= 0) {
+                break;
+            }
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return got;
+    };
+
+    const Program& p = program("gen4_6");
+    {
+        ScratchDir dir;
+        Launch l = launch(p.path, dir);
+        l.stdout_fd = slave;
+        expect_silent_success(run(l));
+        EXPECT_EQ(drain(), "");
+        EXPECT_EQ(read_file(dir / p.file), sample(p));
+    }
+    {
+        ScratchDir dir;
+        Launch l = launch(p.path, dir);
+        l.stdout_fd = slave;
+        l.remove_dir = true;
+        const Result r = run(l);
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(drain(), report(3, check_site::create));
+    }
+    close(slave);
+    close(master);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,64 @@
+#!/bin/sh
+# Installs a build folder into a fresh prefix and checks the tree: the
+# programs in bin, the page and one link to it for each program in
+# share/man/man1, nothing else; then runs every installed program in a
+# scratch folder and compares its file with the sample.
+# usage: install_tree.sh CMAKE BUILD_DIR PREFIX PAGE SAMPLES_DIR PROGRAM...
+cmake=$1 build=$2 prefix=$3 page=$4 samples=$5
+shift 5
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+# True when the file's permission bits are exactly $2.
+has_mode() { [ -n "$(find "$1" -prune -perm "$2")" ]; }
+
+rm -rf "$prefix" "$prefix.run"
+if ! log=$("$cmake" --install "$build" --prefix "$prefix" 2>&1); then
+    printf '%s\n' "$log"
+    echo "FAILED: cmake --install $build --prefix $prefix"
+    exit 1
+fi
+
+man1=$prefix/share/man/man1
+expected="$man1/gen4.1"
+if [ -f "$man1/gen4.1" ] && [ ! -L "$man1/gen4.1" ]; then
+    has_mode "$man1/gen4.1" 0644 || fail "$man1/gen4.1 is not mode 0644"
+    cmp -s "$man1/gen4.1" "$page" || fail "$man1/gen4.1 differs from $page"
+else
+    fail "$man1/gen4.1 is not a plain file"
+fi
+for program in "$@"; do
+    binary=$prefix/bin/$program
+    expected="$expected
+$binary
+$man1/$program.1"
+    if [ -f "$binary" ] && [ ! -L "$binary" ]; then
+        has_mode "$binary" 0755 || fail "$binary is not mode 0755"
+    else
+        fail "$binary is not a plain file"
+    fi
+    target=$(readlink "$man1/$program.1")
+    [ "$target" = gen4.1 ] || fail "$man1/$program.1 is not a link to gen4.1 (it points to '$target')"
+done
+installed=$(find "$prefix" ! -type d | sort)
+expected=$(printf '%s\n' "$expected" | sort)
+if [ "$installed" != "$expected" ]; then
+    echo "installed:"; printf '%s\n' "$installed"
+    echo "expected:"; printf '%s\n' "$expected"
+    fail "the installed tree is not the expected one"
+fi
+
+# Each name runs its own program: its file, no output, status 0.
+for program in "$@"; do
+    file=${program#gen}.tst
+    run=$prefix.run/$program
+    mkdir -p "$run"
+    (cd "$run" && "$prefix/bin/$program" >stdout 2>stderr)
+    status=$?
+    [ "$status" -eq 0 ] || fail "$program exited with $status"
+    if [ -s "$run/stdout" ] || [ -s "$run/stderr" ]; then
+        fail "$program printed something"
+    fi
+    cmp "$run/$file" "$samples/$file" || fail "$program did not write $samples/$file"
+done
+[ "$failed" -eq 0 ] && echo "installed and checked: $prefix"
+exit "$failed"

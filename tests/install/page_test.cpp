@@ -1,0 +1,195 @@
+// The manual page against the code it documents. The exit statuses come
+// from the run-time and its platform layer themselves (every host error
+// through the real mapping, with the device-error handler installed as a
+// program installs it), the report's places from the check sites, and each
+// program's figures from its parameter set and its sample file; the page is
+// read from its roff source.
+#include "generator/check_sites.h"
+#include "generator/parameter_sets.h"
+#include "runtime/frame.h"
+#include "runtime/io_result.h"
+#include "runtime/platform/platform.h"
+#include "runtime/platform/posix/error_numbers.h"
+#include "runtime/traps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The page's source lines, section by section (the name after .SH).
+std::map<std::string, Lines> page_sections() {
+    std::ifstream in(GEN4_MAN_PAGE);
+    EXPECT_TRUE(in) << "cannot read " << GEN4_MAN_PAGE;
+    std::map<std::string, Lines> sections;
+    Lines* current = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(".SH ")) {
+            std::string name = line.substr(4);
+            std::erase(name, '"');
+            current = &sections[name];
+        } else if (current != nullptr) {
+            current->push_back(line);
+        }
+    }
+    return sections;
+}
+
+// A source line as the text it shows: the macro name, quotes, font changes,
+// zero-width marks and special characters dropped, except an en dash or an
+// escaped minus, which become a hyphen.
+std::string shown(std::string line) {
+    if (line.starts_with('.')) {
+        const auto blank = line.find(' ');
+        line = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    line = std::regex_replace(line, std::regex(R"(\\f(\[[^\]]*\]|\(..|.))"), "");
+    line = std::regex_replace(line, std::regex(R"(\\\((en|em)|\\-)"), "-");
+    line = std::regex_replace(line, std::regex(R"(\\\(..|\\&)"), "");
+    std::erase(line, '"');
+    return line;
+}
+
+// The shown text of every item tag (the line after .TP) of a section.
+Lines tags(const Lines& section) {
+    Lines found;
+    for (std::size_t k = 0; k + 1 < section.size(); ++k) {
+        if (section[k].starts_with(".TP")) {
+            found.push_back(shown(section[k + 1]));
+        }
+    }
+    return found;
+}
+
+std::set<unsigned> numbers(const Lines& texts) {
+    std::set<unsigned> found;
+    const std::regex number(R"(\b[0-9]+\b)");
+    for (const std::string& text : texts) {
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), number); m != std::sregex_iterator();
+             ++m) {
+            found.insert(static_cast<unsigned>(std::stoul(m->str())));
+        }
+    }
+    return found;
+}
+
+const char* service_name(platform::Service service) {
+    switch (service) {
+        case platform::Service::create:
+            return "the create";
+        case platform::Service::write:
+            return "a write";
+        case platform::Service::close:
+            return "the close";
+        default:
+            return "a service";
+    }
+}
+
+// Every exit status a program can end with, each with one way to get it.
+std::map<unsigned, std::string> possible_statuses() {
+    std::map<unsigned, std::string> statuses;
+    const auto add = [&](unsigned code, const std::string& why) { statuses.emplace(code, why); };
+    add(0, "a run that ends normally");
+    // The services a program calls while its handlers are in place.
+    install_traps();
+    for (const auto service :
+         {platform::Service::create, platform::Service::write, platform::Service::close}) {
+        for (int err = 1; err < 256; ++err) {
+            add(platform::posix::error_number(service, err),
+                std::string(service_name(service)) + " failing with errno " + std::to_string(err));
+        }
+    }
+    restore_vectors();
+    add(io_code::short_write, "a write taking fewer bytes than asked");
+    add(exit_codes::division_by_zero, "a division trap");
+    add(exit_codes::stack_overflow, "the stack check at entry");
+    add(exit_codes::overlay_trap, "an overlay trap");
+    add(exit_codes::keyboard_break, "a keyboard break");
+    return statuses;
+}
+
+// Every code a device error can give, whichever its number.
+std::set<unsigned> device_error_codes() {
+    std::set<unsigned> codes;
+    for (unsigned n = 0; n < 256; ++n) {
+        codes.insert(critical_error_handler(platform::Service::write, static_cast<std::uint8_t>(n)));
+    }
+    return codes;
+}
+
+TEST(ManualPage, ExitStatusHasAnItemForEveryCodeAndNoOther) {
+    const auto sections = page_sections();
+    ASSERT_TRUE(sections.contains("EXIT STATUS"));
+    const std::set<unsigned> listed = numbers(tags(sections.at("EXIT STATUS")));
+
+    const auto possible = possible_statuses();
+    for (const auto& [code, why] : possible) {
+        EXPECT_TRUE(listed.contains(code)) << "no item for status " << code << ", given by " << why;
+    }
+    const auto device = device_error_codes();
+    for (const unsigned code : listed) {
+        EXPECT_TRUE(possible.contains(code) || device.contains(code))
+            << "an item for status " << code << ", which no program can give";
+    }
+    // The range of the device errors is shown by its ends.
+    EXPECT_TRUE(listed.contains(*device.begin()) && listed.contains(*device.rbegin()))
+        << "the device errors run from " << *device.begin() << " to " << *device.rbegin();
+}
+
+TEST(ManualPage, DiagnosticsNameEveryCheckSiteAndNoOther) {
+    const auto sections = page_sections();
+    ASSERT_TRUE(sections.contains("DIAGNOSTICS"));
+    std::set<std::string> expected;
+    for (const std::uint16_t site : {check_site::entry, check_site::create, check_site::first_line,
+                                     check_site::element, check_site::row_end, check_site::close}) {
+        char place[10];
+        std::snprintf(place, sizeof place, "0000:%04X", static_cast<unsigned>(site));
+        expected.insert(place);
+    }
+    std::set<std::string> listed;
+    for (const std::string& tag : tags(sections.at("DIAGNOSTICS"))) {
+        listed.insert(tag);
+    }
+    EXPECT_EQ(listed, expected);
+}
+
+// Each program's row in the table of the description: name, N, K, file,
+// size. The sizes are those of the sample files the programs must write.
+TEST(ManualPage, DescriptionGivesEachProgramsFigures) {
+    const std::map<std::string, GeneratorParams> sets{
+        {"gen4_4", parameter_sets::gen4_4},
+        {"gen4_5", parameter_sets::gen4_5},
+        {"gen4_6", parameter_sets::gen4_6},
+        {"gen4_7", parameter_sets::gen4_7},
+    };
+    const auto sections = page_sections();
+    ASSERT_TRUE(sections.contains("DESCRIPTION"));
+    const Lines& description = sections.at("DESCRIPTION");
+
+    std::istringstream built(GEN4_PROGRAMS);
+    for (std::string program; std::getline(built, program, ',');) {
+        ASSERT_TRUE(sets.contains(program)) << program << " is built; add its parameter set here";
+        const GeneratorParams& params = sets.at(program);
+        const std::string file(params.output_name);
+        const auto size = std::filesystem::file_size(std::filesystem::path(GEN4_SAMPLES_DIR) / file);
+        const std::string row = program + ";" + std::to_string(params.size) + ";" +
+                                std::to_string(params.max_weight) + ";" + file + ";" + std::to_string(size);
+        EXPECT_NE(std::find(description.begin(), description.end(), row), description.end())
+            << "the table has no row " << row;
+    }
+}
+
+}  // namespace
