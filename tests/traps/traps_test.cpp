@@ -1,106 +1,46 @@
 // The keyboard break and the division trap on the real programs.
+#include "process_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-// A started program: its pid and the read end of its standard output.
-struct Child {
-    pid_t pid;
-    int out;
-};
-
-Child start(const char* program, const fs::path& dir) {
-    int pipe_fds[2];
-    EXPECT_EQ(pipe(pipe_fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        close(pipe_fds[0]);
-        close(pipe_fds[1]);
-        // The child starts with SIGINT taken as it is by default.
-        signal(SIGINT, SIG_DFL);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe_fds[1]);
-    return {pid, pipe_fds[0]};
-}
-
-struct Ended {
-    int status;  // the exit status, or -1 when it did not exit by itself
-    std::string out;
-};
-
-// Waits at most `limit` for the child; kills it when it takes longer.
-Ended finish(const Child& child, std::chrono::milliseconds limit = 3000ms) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int raw = 0;
-    while (waitpid(child.pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(child.pid, SIGKILL);
-            waitpid(child.pid, &raw, 0);
-            raw = -1;
-            break;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    std::string out;
-    std::array<char, 256> chunk{};
-    ssize_t got = 0;
-    while ((got = read(child.out, chunk.data(), chunk.size())) > 0) {
-        out.append(chunk.data(), static_cast<std::size_t>(got));
-    }
-    close(child.out);
-    return {raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
-}
-
-class ScratchDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char name[] = "/tmp/gen4-traps-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
-
 std::string sample(const char* name) {
-    std::ifstream in(std::string(GEN4_SAMPLES_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return e2e::read_file(std::string(GEN4_SAMPLES_DIR) + "/" + name);
 }
 
-using TrapsTest = ScratchDir;
+class TrapsTest : public ::testing::Test {
+protected:
+    e2e::Child start(const char* program) {
+        e2e::Launch launch;
+        launch.argv = {program};
+        launch.dir = dir.path();
+        return e2e::start(launch);
+    }
+
+    e2e::ScratchDir dir;
+};
 
 TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividingCode) {
     const std::regex form(R"(Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
     std::string first_place;
     for (int run = 0; run < 2; ++run) {
-        const Ended ended = finish(start(GEN4_DIVISION_TRAP_PROGRAM, dir));
+        e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
+        const e2e::Result ended = e2e::wait(child, 3000ms);
         EXPECT_EQ(ended.status, 200);
         std::smatch place;
         ASSERT_TRUE(std::regex_match(ended.out, place, form)) << ended.out;
@@ -144,14 +84,16 @@ TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividing
 
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
-    const Child child = start(GEN4_GEN4_6, dir);
+    e2e::Child child = start(GEN4_GEN4_6);
     std::this_thread::sleep_for(200ms);  // long enough to be blocked in the open
     const auto sent = std::chrono::steady_clock::now();
     kill(child.pid, SIGINT);
-    const Ended ended = finish(child, 1000ms);
-    EXPECT_EQ(ended.status, 255) << "it must end within a second";
+    const e2e::Result ended = e2e::wait(child, 1000ms);
+    EXPECT_TRUE(ended.exited) << "it must end within a second";
+    EXPECT_EQ(ended.status, 255);
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1000ms);
     EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "");
 }
 
 TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
@@ -163,7 +105,7 @@ TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
 #ifdef F_SETPIPE_SZ
     fcntl(reader, F_SETPIPE_SZ, 4096);
 #endif
-    const Child child = start(GEN4_GEN4_7, dir);
+    e2e::Child child = start(GEN4_GEN4_7);
     // Wait for the writer, then read slowly.
     std::string got;
     std::array<char, 512> chunk{};
@@ -187,7 +129,7 @@ TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
         }
     }
     close(reader);
-    const Ended ended = finish(child, 2000ms);
+    const e2e::Result ended = e2e::wait(child, 2000ms);
     EXPECT_TRUE(sent);
     EXPECT_EQ(ended.status, 255);
     EXPECT_EQ(ended.out, "");

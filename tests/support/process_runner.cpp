@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,7 +82,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-Result run(const Launch& launch) {
+Child start(const Launch& launch) {
     std::vector<std::string> args = launch.argv;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -104,13 +106,30 @@ Result run(const Launch& launch) {
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    return {pid, out_pipe[0], err_pipe[0]};
+}
 
+Result wait(Child& child, std::optional<std::chrono::milliseconds> limit) {
+    const auto until = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds{0});
     Result result;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
     std::string* into[2] = {&result.out, &result.err};
     int open_pipes = 2;
+    bool killed = false;
     while (open_pipes > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int timeout = -1;
+        if (limit && !killed) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        }
+        const int ready = poll(fds, 2, timeout);
+        if (ready == 0) {
+            kill(child.pid, SIGKILL);
+            killed = true;
+            continue;
+        }
+        if (ready < 0) {
             continue;
         }
         for (int k = 0; k < 2; ++k) {
@@ -129,11 +148,17 @@ Result run(const Launch& launch) {
         }
     }
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
+    while (waitpid(child.pid, &wstatus, 0) < 0) {
     }
+    child = Child{};
     result.exited = WIFEXITED(wstatus);
     result.status = result.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
     return result;
+}
+
+Result run(const Launch& launch) {
+    Child child = start(launch);
+    return wait(child);
 }
 
 std::string read_file(const std::string& path) {

@@ -5,6 +5,10 @@
 
 #include <sys/resource.h>
 
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,9 +51,23 @@ struct Result {
     std::string err;      // what reached standard error, when captured
 };
 
+// A program started and not yet waited for.
+struct Child {
+    pid_t pid = -1;
+    int out = -1;  // read ends of its captured standard output and error
+    int err = -1;
+};
+
 // Starts the program with signal dispositions at their defaults, no
-// blocked signals and no descriptor open beyond 0, 1 and 2, and waits for
-// it.
+// blocked signals and no descriptor open beyond 0, 1 and 2.
+Child start(const Launch& launch);
+
+// Collects what the program writes and waits for its end. With a limit, a
+// program still running after it is killed, and the result says so with
+// `exited` false and status SIGKILL.
+Result wait(Child& child, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+// start, then wait.
 Result run(const Launch& launch);
 
 // The whole content of a file; empty when there is no such file.
