@@ -46,11 +46,14 @@ void fill(TextStream& stream, std::size_t count, Next next) {
     }
 }
 
-// The number of decimal digits of a magnitude, by comparison: the values
-// written are mostly short.
+// The number of decimal digits of a magnitude. The values written are
+// mostly short: they are told apart by a comparison or two.
 constexpr std::uint16_t digit_count(std::uint32_t magnitude) {
-    std::uint16_t digits = 1;
-    for (std::uint32_t bound = 10U; magnitude >= bound && digits < 10; bound *= 10U) {
+    if (magnitude < 100U) {
+        return magnitude < 10U ? 1 : 2;
+    }
+    std::uint16_t digits = 3;
+    for (std::uint32_t bound = 1000U; magnitude >= bound && digits < 10; bound *= 10U) {
         ++digits;
     }
     return digits;
