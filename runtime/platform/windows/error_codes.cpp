@@ -1,0 +1,39 @@
+#include "runtime/platform/windows/error_codes.h"
+
+#include "runtime/platform/vectors.h"
+#include "runtime/platform/windows/win32.h"
+
+namespace platform::windows {
+
+std::uint16_t error_number(Service service, std::uint32_t code) {
+    // File not found, path not found, too many open files, access denied
+    // and invalid handle are the run-time's own numbers.
+    if (code >= ERROR_FILE_NOT_FOUND && code <= ERROR_INVALID_HANDLE) {
+        return static_cast<std::uint16_t>(code);
+    }
+    // Win32 numbers the device errors from write-protected (19) to general
+    // failure (31) in the device's own order.
+    if (code >= ERROR_WRITE_PROTECT && code <= ERROR_GEN_FAILURE) {
+        return device_error(service, static_cast<std::uint8_t>(code - ERROR_WRITE_PROTECT));
+    }
+    switch (service) {
+        case Service::create:
+        case Service::open:
+            return access_denied;
+        case Service::write:
+            // A pipe whose reader has gone: the write fault a closed pipe
+            // gives on every host.
+            if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
+                return device_error(service, write_fault);
+            }
+            return device_error(service, general_failure);
+        default:
+            return device_error(service, general_failure);
+    }
+}
+
+bool is_full(std::uint32_t code) {
+    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
+}
+
+}  // namespace platform::windows

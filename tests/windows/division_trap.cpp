@@ -1,0 +1,50 @@
+// A program on the run-time that traps in an integer division: by zero, or
+// (argument "overflow") the one quotient that does not fit. Before it
+// divides it writes on standard error where the dividing function lies, as
+// byte offsets from the image base: "<begin> <end>" in hex.
+#include "runtime/frame.h"
+#include "runtime/platform/windows/win32.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+volatile int zero = 0;
+volatile int minimum = INT_MIN;
+volatile int minus_one = -1;
+}  // namespace
+
+[[gnu::noinline]] int divide_by_zero(int value) {
+    return value / zero;
+}
+
+[[gnu::noinline]] int divide_out_of_range() {
+    return minimum / minus_one;
+}
+
+namespace {
+
+// The function's code, from the image's own unwind table.
+void tell_where(void* function) {
+    DWORD64 image = 0;
+    const PRUNTIME_FUNCTION entry =
+        RtlLookupFunctionEntry(reinterpret_cast<DWORD64>(function), &image, nullptr);
+    char line[64];
+    const int length = entry != nullptr ? std::snprintf(line, sizeof line, "%lx %lx\n", entry->BeginAddress,
+                                                        entry->EndAddress)
+                                        : std::snprintf(line, sizeof line, "unknown\n");
+    DWORD put = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &put, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    start_up();
+    const bool overflow = argc > 1 && std::strcmp(argv[1], "overflow") == 0;
+    tell_where(overflow ? reinterpret_cast<void*>(&divide_out_of_range)
+                        : reinterpret_cast<void*>(&divide_by_zero));
+    const int quotient = overflow ? divide_out_of_range() : divide_by_zero(1);
+    halt(static_cast<std::uint16_t>(quotient));
+}

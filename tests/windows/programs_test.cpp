@@ -1,0 +1,178 @@
+// The four programs under Wine, each in a scratch folder of its own: the
+// exact bytes, the silence, and the report and status of real faults.
+#include "child_process.h"
+#include "generator/check_sites.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using windows_test::Launch;
+using windows_test::Result;
+
+struct Program {
+    const char* name;
+    const char* path;
+    const char* file;
+};
+
+void PrintTo(const Program& p, std::ostream* os) {
+    *os << p.name;
+}
+
+const Program gen4_4{"gen4_4", GEN4_GEN4_4, "4_4.tst"};
+const Program gen4_5{"gen4_5", GEN4_GEN4_5, "4_5.tst"};
+const Program gen4_6{"gen4_6", GEN4_GEN4_6, "4_6.tst"};
+const Program gen4_7{"gen4_7", GEN4_GEN4_7, "4_7.tst"};
+
+std::string sample(const Program& p) {
+    return windows_test::read_file(std::string(GEN4_SAMPLES_DIR) + "/" + p.file);
+}
+
+std::string test_name() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+void expect_failure(const Result& r, unsigned code, std::uint16_t site) {
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.status, code);
+    EXPECT_EQ(r.out, windows_test::report(code, site));
+    EXPECT_EQ(r.err, "");
+}
+
+class EachProgram : public ::testing::TestWithParam<Program> {};
+
+TEST_P(EachProgram, WritesItsSampleExactlyAndSilently) {
+    const Program& p = GetParam();
+    const std::string dir = windows_test::scratch_dir(std::string("exact-") + p.name);
+    // A longer file in its place is truncated.
+    windows_test::write_file(dir + "/" + p.file, std::string(40000, '#'));
+    const Result r = windows_test::run({p.path, "", dir});
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0U);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string written = windows_test::read_file(dir + "/" + p.file);
+    EXPECT_EQ(written.size(), sample(p).size());
+    EXPECT_TRUE(written == sample(p)) << "the bytes differ from the sample";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, ::testing::Values(gen4_4, gen4_5, gen4_6, gen4_7),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Programs, WithoutAnyStandardHandleTheFileIsStillExact) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    Launch launch{gen4_7.path, "", dir};
+    launch.no_standard_handles = true;
+    const Result r = windows_test::run(launch);
+    EXPECT_EQ(r.status, 0U);
+    EXPECT_TRUE(windows_test::read_file(dir + "/" + gen4_7.file) == sample(gen4_7));
+}
+
+TEST(Faults, ADirectoryInTheFilesPlaceIsAccessDenied) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    ASSERT_NE(CreateDirectoryA((dir + "/" + gen4_4.file).c_str(), nullptr), FALSE);
+    expect_failure(windows_test::run({gen4_4.path, "", dir}), 5, check_site::create);
+}
+
+TEST(Faults, AWorkingFolderGoneIsPathNotFound) {
+    // The program's working folder stops being reachable by its path after
+    // the process is set up and before its own code runs: its parent folder
+    // is renamed while the program waits at its first breakpoint. (Windows
+    // keeps the working folder itself from being removed.)
+    const std::string dir = windows_test::scratch_dir(test_name());
+    const std::string parent = dir + "/parent";
+    ASSERT_NE(CreateDirectoryA(parent.c_str(), nullptr), FALSE);
+    ASSERT_NE(CreateDirectoryA((parent + "/work").c_str(), nullptr), FALSE);
+    Launch launch{gen4_5.path, "", parent + "/work"};
+    bool renamed = false;
+    launch.at_first_breakpoint = [&] {
+        renamed = MoveFileA(parent.c_str(), (dir + "/moved").c_str()) != FALSE;
+    };
+    const Result r = windows_test::run(launch);
+    ASSERT_TRUE(renamed) << "could not rename the parent folder: error " << GetLastError();
+    expect_failure(r, 3, check_site::create);
+    EXPECT_EQ(GetFileAttributesA((dir + "/moved/work/" + gen4_5.file).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The drives the test fixture maps into the Wine prefix, when it could
+// mount them; the status file says why one is missing.
+std::string missing_drive(const char* drive) {
+    const std::string root = std::string(drive) + "\\";
+    if (GetDriveTypeA(root.c_str()) != DRIVE_NO_ROOT_DIR) {
+        return "";
+    }
+    const std::string status = windows_test::read_file(GEN4_DRIVES_STATUS);
+    return std::string("drive ") + drive + " is not mapped: " + (status.empty() ? "no status" : status);
+}
+
+TEST(Drives, AReadOnlyDriveRefusesTheCreate) {
+    const std::string missing = missing_drive(GEN4_READONLY_DRIVE);
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    // Wine reports a read-only mount as access denied; a write-protected
+    // medium (ERROR_WRITE_PROTECT, 150) is in the error code table.
+    const std::string dir = std::string(GEN4_READONLY_DRIVE) + "\\";
+    expect_failure(windows_test::run({gen4_6.path, "", dir}), 5, check_site::create);
+    EXPECT_EQ(GetFileAttributesA((dir + gen4_6.file).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The check that follows the write made when byte `filled` (from 0) is
+// stored: the element's, or the row end's when that byte is its CR or LF.
+std::uint16_t site_storing(const std::string& bytes, std::size_t filled) {
+    const std::size_t first_line_end = bytes.find('\n');
+    if (filled <= first_line_end) {
+        return check_site::first_line;
+    }
+    return bytes[filled] == '\r' || bytes[filled] == '\n' ? check_site::row_end : check_site::element;
+}
+
+struct FullCase {
+    Program program;
+    ULONGLONG free_bytes;  // what the drive has left when the program starts
+};
+
+void PrintTo(const FullCase& c, std::ostream* os) {
+    *os << c.program.name << " with " << c.free_bytes << " bytes free";
+}
+
+class FullDrive : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(FullDrive, KeepsWhatTheDriveTookAndEndsWith101AtTheStatementThatFilledTheBuffer) {
+    const std::string missing = missing_drive(GEN4_FULL_DRIVE);
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const FullCase& c = GetParam();
+    const std::string root = std::string(GEN4_FULL_DRIVE) + "\\";
+    DeleteFileA((root + c.program.file).c_str());
+    DeleteFileA((root + "filler").c_str());
+    ULARGE_INTEGER free_now{};
+    ASSERT_NE(GetDiskFreeSpaceExA(root.c_str(), &free_now, nullptr, nullptr), FALSE);
+    ASSERT_GE(free_now.QuadPart, c.free_bytes);
+    windows_test::write_file(root + "filler", std::string(free_now.QuadPart - c.free_bytes, 'f'));
+    ASSERT_NE(GetDiskFreeSpaceExA(root.c_str(), &free_now, nullptr, nullptr), FALSE);
+    ASSERT_EQ(free_now.QuadPart, c.free_bytes) << "the drive's space is counted in other units";
+
+    const Result r = windows_test::run({c.program.path, "", root});
+    const std::string whole = sample(c.program);
+    ASSERT_LT(c.free_bytes + 128, whole.size());
+    // The write that starts at the first byte that does not fit is made
+    // when the buffer's last byte is stored.
+    expect_failure(r, 101, site_storing(whole, c.free_bytes + 127));
+    const std::string kept = windows_test::read_file(root + c.program.file);
+    EXPECT_EQ(kept.size(), c.free_bytes);
+    EXPECT_TRUE(kept == whole.substr(0, kept.size())) << "a prefix of the sample";
+    DeleteFileA((root + c.program.file).c_str());
+    DeleteFileA((root + "filler").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, FullDrive,
+                         ::testing::Values(FullCase{gen4_7, 4096}, FullCase{gen4_6, 3 * 4096},
+                                           FullCase{gen4_7, 6 * 4096}));
+
+}  // namespace

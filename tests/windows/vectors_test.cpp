@@ -1,0 +1,68 @@
+// Saving and giving back the vectors on Windows, in this process: the
+// exception filter and the console's control routines are exactly what
+// they were once the run-time gives them back.
+#include "runtime/platform/vectors.h"
+#include "runtime/platform/windows/console_break.h"
+#include "runtime/platform/windows/win32.h"
+#include "runtime/traps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+LONG WINAPI own_filter(EXCEPTION_POINTERS*) {
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+BOOL WINAPI own_control(DWORD) {
+    return FALSE;
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER current_filter() {
+    const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
+    SetUnhandledExceptionFilter(current);
+    return current;
+}
+
+// True when `routine` is in the console's list; it stays there.
+bool registered(PHANDLER_ROUTINE routine) {
+    if (SetConsoleCtrlHandler(routine, FALSE) == FALSE) {
+        return false;
+    }
+    SetConsoleCtrlHandler(routine, TRUE);
+    return true;
+}
+
+TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
+    const LPTOP_LEVEL_EXCEPTION_FILTER before_test = SetUnhandledExceptionFilter(own_filter);
+    ASSERT_NE(SetConsoleCtrlHandler(own_control, TRUE), FALSE);
+    ASSERT_FALSE(registered(platform::windows::console_control));
+    // A vector with no host counterpart holds whatever it was given.
+    platform::Vector mark{};
+    std::memset(mark.storage, 0x5A, 8);
+    platform::set_vector(0x1B, mark);
+
+    install_traps();
+    EXPECT_NE(current_filter(), own_filter) << "the division trap has a filter of its own";
+    EXPECT_TRUE(registered(platform::windows::console_control));
+    EXPECT_EQ(platform::device_error(platform::Service::write, 12), 162);
+    platform::Vector other{};
+    platform::set_vector(0x1B, other);
+
+    restore_vectors();
+    EXPECT_EQ(current_filter(), own_filter);
+    EXPECT_FALSE(registered(platform::windows::console_control));
+    EXPECT_TRUE(registered(own_control)) << "a routine of the program's own stays";
+    EXPECT_EQ(platform::device_error(platform::Service::write, 12), platform::unhandled_device_error);
+    platform::Vector back{};
+    platform::get_vector(0x1B, back);
+    EXPECT_EQ(std::memcmp(back.storage, mark.storage, sizeof back.storage), 0);
+
+    SetConsoleCtrlHandler(own_control, FALSE);
+    SetUnhandledExceptionFilter(before_test);
+    platform::set_vector(0x1B, platform::Vector{});
+}
+
+}  // namespace
