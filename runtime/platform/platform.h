@@ -37,6 +37,24 @@ enum class Service : std::uint8_t {
     device_info = 0x44,
 };
 
+// The error numbers a file service fails with.
+namespace errors {
+inline constexpr std::uint16_t file_not_found = 2;
+inline constexpr std::uint16_t path_not_found = 3;
+inline constexpr std::uint16_t too_many_open_files = 4;
+inline constexpr std::uint16_t access_denied = 5;
+inline constexpr std::uint16_t invalid_handle = 6;
+inline constexpr std::uint16_t short_write = 101;  // for a close that could not write all out
+}  // namespace errors
+
+// Device error numbers, as a device-error handler receives them.
+namespace device_errors {
+inline constexpr std::uint8_t write_protected = 0;
+inline constexpr std::uint8_t drive_not_ready = 2;
+inline constexpr std::uint8_t write_fault = 10;
+inline constexpr std::uint8_t general_failure = 12;
+}  // namespace device_errors
+
 // Bit of the device word that marks a character device.
 inline constexpr std::uint16_t char_device_bit = 0x80;
 

@@ -6,6 +6,9 @@
 
 namespace platform::posix {
 
+using namespace errors;
+using namespace device_errors;
+
 namespace {
 
 // Errors of the device itself, whatever the service; -1 when `err` is none.

@@ -34,7 +34,7 @@ Outcome opened(Service service, int fd, int err) {
     }
     if (fd > 0xFFFF) {
         ::close(fd);
-        return {posix::too_many_open_files, 0};
+        return {errors::too_many_open_files, 0};
     }
     return {0, static_cast<Handle>(fd)};
 }

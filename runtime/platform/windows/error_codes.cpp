@@ -5,6 +5,9 @@
 
 namespace platform::windows {
 
+using namespace errors;
+using namespace device_errors;
+
 std::uint16_t error_number(Service service, std::uint32_t code) {
     // File not found, path not found, too many open files, access denied
     // and invalid handle are the run-time's own numbers.

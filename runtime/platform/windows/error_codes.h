@@ -7,15 +7,6 @@
 
 namespace platform::windows {
 
-inline constexpr std::uint16_t too_many_open_files = 4;
-inline constexpr std::uint16_t access_denied = 5;
-inline constexpr std::uint16_t invalid_handle = 6;
-
-// Device error numbers a failure is reported under, beside the ones Win32
-// numbers itself (its codes 19 to 31 are the device errors 0 to 12).
-inline constexpr std::uint8_t write_fault = 10;
-inline constexpr std::uint8_t general_failure = 12;
-
 // The error number `service` fails with for the Win32 error `code`
 // (GetLastError). A device error goes through the installed device-error
 // handler.

@@ -43,7 +43,7 @@ Outcome adopt(HANDLE host) {
         }
     }
     CloseHandle(host);
-    return {too_many_open_files, 0};
+    return {errors::too_many_open_files, 0};
 }
 
 HANDLE release(Handle handle) {
