@@ -109,9 +109,10 @@ namespace {
     write_bytes(stream, text);
 }
 
-}  // namespace
-
-void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
+// Kept whole in one body, so that the checks and the digits of a short
+// number cost no call of their own.
+[[gnu::always_inline]] inline void write_integer_fast(TextStream& stream, std::int32_t value,
+                                                      std::int16_t width) {
     // Most items are short non-negative numbers that fit what is left of
     // the buffer: their digits go straight into it, two at a time from the
     // last. The bytes and the moment of the write-out are those of the
@@ -143,4 +144,10 @@ void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
     }
     stream.buffer_pos = pos;
     write_out_if_full(stream);
+}
+
+}  // namespace
+
+void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
+    write_integer_fast(stream, value, width);
 }

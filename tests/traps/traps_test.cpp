@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
@@ -136,6 +137,29 @@ TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
     const std::string whole = sample("4_7.tst");
     EXPECT_LT(got.size(), whole.size()) << "a proper prefix";
     EXPECT_EQ(got, whole.substr(0, got.size()));
+}
+
+TEST_F(TrapsTest, ASecondBreakEndsAWriteThatCannotFinish) {
+    ASSERT_EQ(mkfifo((dir / "4_7.tst").c_str(), 0600), 0);
+    // A reader that opens the file and never reads: the program's write
+    // blocks once the pipe is full.
+    const int reader = open((dir / "4_7.tst").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+#ifdef F_SETPIPE_SZ
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+#endif
+    e2e::Child child = start(GEN4_GEN4_7);
+    std::this_thread::sleep_for(300ms);  // long enough to fill the pipe and block
+    kill(child.pid, SIGINT);
+    std::this_thread::sleep_for(200ms);
+    // The first break waits for the write in progress, which cannot end.
+    EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "ended on the first break";
+    kill(child.pid, SIGINT);
+    const e2e::Result ended = e2e::wait(child, 1000ms);
+    close(reader);
+    EXPECT_TRUE(ended.exited) << "the second break must end it";
+    EXPECT_EQ(ended.status, 255);
+    EXPECT_EQ(ended.out, "");
 }
 
 }  // namespace

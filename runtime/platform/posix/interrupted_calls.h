@@ -31,8 +31,10 @@ void leave_call();
 // when a break did. The break is then pending: act on it.
 template <typename Body>
 bool breakable_call(CallKind kind, Body body) {
+    // The signal mask is not saved: that would cost a system call on every
+    // file service. The break handler unblocks its signal itself.
     sigjmp_buf abandon_point;
-    if (sigsetjmp(abandon_point, 1) != 0) {
+    if (sigsetjmp(abandon_point, 0) != 0) {
         return false;
     }
     enter_call(abandon_point, kind);

@@ -52,6 +52,12 @@ void on_break_signal(int /*signal*/) {
     if (kind == posix::CallKind::abandon_on_break ||
         (kind == posix::CallKind::finish_before_break && again)) {
         call_kind = static_cast<int>(posix::CallKind::none);
+        // Leaving the handler by a jump: let the next break in, so that a
+        // break during the termination can start it again.
+        sigset_t self;
+        sigemptyset(&self);
+        sigaddset(&self, SIGINT);
+        sigprocmask(SIG_UNBLOCK, &self, nullptr);
         siglongjmp(*abandon_point, 1);
     }
 }
