@@ -33,6 +33,20 @@ protected:
         return e2e::start(launch);
     }
 
+    // A FIFO in the file's place, opened for reading before the program
+    // starts, with its pipe made as small as the system allows; -1 on
+    // failure.
+    int open_small_fifo(const char* name) {
+        if (mkfifo((dir / name).c_str(), 0600) != 0) {
+            return -1;
+        }
+        const int reader = open((dir / name).c_str(), O_RDONLY | O_NONBLOCK);
+#ifdef F_SETPIPE_SZ
+        fcntl(reader, F_SETPIPE_SZ, 4096);
+#endif
+        return reader;
+    }
+
     e2e::ScratchDir dir;
 };
 
@@ -98,14 +112,9 @@ TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
 }
 
 TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
-    ASSERT_EQ(mkfifo((dir / "4_7.tst").c_str(), 0600), 0);
-    // The reader opens first and shrinks the pipe, so the program blocks in
-    // its writes while the reader takes its time.
-    const int reader = open((dir / "4_7.tst").c_str(), O_RDONLY | O_NONBLOCK);
+    // The reader takes its time, so the program blocks in its writes.
+    const int reader = open_small_fifo("4_7.tst");
     ASSERT_GE(reader, 0);
-#ifdef F_SETPIPE_SZ
-    fcntl(reader, F_SETPIPE_SZ, 4096);
-#endif
     e2e::Child child = start(GEN4_GEN4_7);
     // Wait for the writer, then read slowly.
     std::string got;
@@ -140,14 +149,10 @@ TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
 }
 
 TEST_F(TrapsTest, ASecondBreakEndsAWriteThatCannotFinish) {
-    ASSERT_EQ(mkfifo((dir / "4_7.tst").c_str(), 0600), 0);
-    // A reader that opens the file and never reads: the program's write
-    // blocks once the pipe is full.
-    const int reader = open((dir / "4_7.tst").c_str(), O_RDONLY | O_NONBLOCK);
+    // A reader that never reads: the program's write blocks once the pipe
+    // is full.
+    const int reader = open_small_fifo("4_7.tst");
     ASSERT_GE(reader, 0);
-#ifdef F_SETPIPE_SZ
-    fcntl(reader, F_SETPIPE_SZ, 4096);
-#endif
     e2e::Child child = start(GEN4_GEN4_7);
     std::this_thread::sleep_for(300ms);  // long enough to fill the pipe and block
     kill(child.pid, SIGINT);
