@@ -21,6 +21,9 @@ void restore_vectors() {
 }
 
 CodeLocation image_place(std::uint32_t image_offset) {
+    if (image_offset > max_image_place) {
+        return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs + 0xFFFFU), 0xFFFF};
+    }
     const auto segment = static_cast<std::uint16_t>((image_offset >> 16) << 12);
     const auto offset = static_cast<std::uint16_t>(image_offset & 0xFFFFU);
     return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs + segment), offset};

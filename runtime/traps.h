@@ -32,4 +32,7 @@ std::uint16_t critical_error_handler(platform::Service service, std::uint8_t dev
 // How a place in the host's code, as a byte offset from the start of the
 // image, becomes a code place as the processor sees it: the offset is
 // split as linear = segment * 16 + offset with the offset below 10000h.
+// A place beyond the first MiB, which segment and offset cannot hold, is
+// FFFF:FFFF.
 CodeLocation image_place(std::uint32_t image_offset);
+inline constexpr std::uint32_t max_image_place = 0xFFFFF;

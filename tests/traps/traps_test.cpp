@@ -167,4 +167,17 @@ TEST_F(TrapsTest, ASecondBreakEndsAWriteThatCannotFinish) {
     EXPECT_EQ(ended.out, "");
 }
 
+TEST_F(TrapsTest, ASentSigfpeIsNoDivisionTrap) {
+    // Another process's SIGFPE has no place in the program: it has the
+    // system's default effect, with no report.
+    ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
+    e2e::Child child = start(GEN4_GEN4_6);
+    std::this_thread::sleep_for(200ms);  // blocked in the create by now
+    kill(child.pid, SIGFPE);
+    const e2e::Result ended = e2e::wait(child, 1000ms);
+    EXPECT_FALSE(ended.exited);
+    EXPECT_EQ(ended.status, SIGFPE);
+    EXPECT_EQ(ended.out, "");
+}
+
 }  // namespace

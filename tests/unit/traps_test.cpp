@@ -95,6 +95,8 @@ TEST_F(TrapsTest, TrapsEndWithTheirCodeAtThePlaceMadeImageRelative) {
     const Case cases[] = {
         {fake::raise_division_trap, 0x1A2B, 200, "Runtime error 200 at 0000:1A2B.\r\n"},
         {fake::raise_division_trap, 0x12345, 200, "Runtime error 200 at 1000:2345.\r\n"},
+        {fake::raise_division_trap, 0xFFFFF, 200, "Runtime error 200 at F000:FFFF.\r\n"},
+        {fake::raise_division_trap, 0x100000, 200, "Runtime error 200 at FFFF:FFFF.\r\n"},
         {fake::raise_overlay_trap, 0x0456, 208, "Runtime error 208 at 0000:0456.\r\n"},
     };
     for (const Case& c : cases) {

@@ -23,8 +23,9 @@ enum class CallKind : int {
 // Runs the break handler when a break is pending; returns when none is.
 void act_on_pending_break();
 
-// For breakable_call only.
-void enter_call(sigjmp_buf& abandon_point, CallKind kind);
+// For breakable_call only. enter_call returns false when a break already
+// abandons the call before it starts.
+bool enter_call(sigjmp_buf& abandon_point, CallKind kind);
 void leave_call();
 
 // Runs `body` so that a break can abandon it as `kind` says; returns false
@@ -37,7 +38,9 @@ bool breakable_call(CallKind kind, Body body) {
     if (sigsetjmp(abandon_point, 0) != 0) {
         return false;
     }
-    enter_call(abandon_point, kind);
+    if (!enter_call(abandon_point, kind)) {
+        return false;
+    }
     body();
     leave_call();
     return true;

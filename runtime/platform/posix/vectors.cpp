@@ -62,9 +62,36 @@ void on_break_signal(int /*signal*/) {
     }
 }
 
-// An integer division trap. The run-time's handler ends the program from
-// here; the trap came from the program's own code, between stream calls.
-void on_division_signal(int /*signal*/, siginfo_t* info, void* /*context*/) {
+// Whether a SIGFPE was raised by an instruction, rather than sent.
+bool is_trap(const siginfo_t* info) {
+    switch (info->si_code) {
+        case FPE_INTDIV:
+        case FPE_INTOVF:
+        case FPE_FLTDIV:
+        case FPE_FLTOVF:
+        case FPE_FLTUND:
+        case FPE_FLTRES:
+        case FPE_FLTINV:
+        case FPE_FLTSUB:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A division trap. The run-time's handler ends the program from here; the
+// trap came from the program's own code, between stream calls. A SIGFPE
+// that another process sent is no trap and has no place: it has the
+// system's default effect, as any other signal that ends the process.
+void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
+    if (!is_trap(info)) {
+        struct sigaction system_default {};
+        system_default.sa_handler = SIG_DFL;
+        sigemptyset(&system_default.sa_mask);
+        sigaction(signal, &system_default, nullptr);
+        raise(signal);  // delivered as this handler returns
+        return;
+    }
     auto* const handler = reinterpret_cast<TrapHandler>(slots[division_trap_vector].handler);
     const auto place = reinterpret_cast<std::uintptr_t>(info->si_addr);
     handler(static_cast<std::uint32_t>(place - image_base));
@@ -96,6 +123,10 @@ void set_vector(std::uint8_t number, const Vector& from) {
     const int signal = signal_of(number);
     if (signal != 0 && slot.has_action) {
         sigaction(signal, &slot.action, nullptr);
+    }
+    if (number == break_vector) {
+        // And one that came just before the disposition went back.
+        posix::act_on_pending_break();
     }
     slots[number] = slot;
 }
@@ -133,9 +164,16 @@ std::uint16_t device_error(Service service, std::uint8_t device_error) {
     return handler != nullptr ? handler(service, device_error) : unhandled_device_error;
 }
 
-void posix::enter_call(sigjmp_buf& point, CallKind kind) {
+bool posix::enter_call(sigjmp_buf& point, CallKind kind) {
     abandon_point = &point;
     call_kind = static_cast<int>(kind);
+    // A break that came after the service's own look and before this point
+    // found nothing to abandon yet.
+    if (kind == CallKind::abandon_on_break && break_pending != 0) {
+        call_kind = static_cast<int>(CallKind::none);
+        return false;
+    }
+    return true;
 }
 
 void posix::leave_call() {
