@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -133,12 +134,12 @@ namespace {
     while (magnitude >= 100U) {
         const std::uint32_t pair = (magnitude % 100U) * 2U;
         magnitude /= 100U;
-        *--to = digit_pairs[pair + 1];
-        *--to = digit_pairs[pair];
+        to -= 2;
+        std::memcpy(to, &digit_pairs[pair], 2);
     }
     if (magnitude >= 10U) {
-        *--to = digit_pairs[magnitude * 2U + 1];
-        *--to = digit_pairs[magnitude * 2U];
+        to -= 2;
+        std::memcpy(to, &digit_pairs[magnitude * 2U], 2);
     } else {
         *--to = static_cast<std::uint8_t>('0' + magnitude);
     }
