@@ -19,7 +19,10 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
     }
 }
 
-void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
+// Flattened: every stream operation the body makes is inlined into it, so
+// that the checks of a statement cost no calls; the program spends little
+// more than its writes.
+[[gnu::flatten]] void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
     start_up();
     stack_check(0, code_place(check_site::entry));
 
