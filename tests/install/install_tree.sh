@@ -6,8 +6,7 @@
 # usage: install_tree.sh CMAKE BUILD_DIR PREFIX PAGE SAMPLES_DIR PROGRAM...
 cmake=$1 build=$2 prefix=$3 page=$4 samples=$5
 shift 5
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
+. "$(dirname "$0")/checks.sh"
 # True when the file's permission bits are exactly $2.
 has_mode() { [ -n "$(find "$1" -prune -perm "$2")" ]; }
 
@@ -49,16 +48,7 @@ fi
 
 # Each name runs its own program: its file, no output, status 0.
 for program in "$@"; do
-    file=${program#gen}.tst
-    run=$prefix.run/$program
-    mkdir -p "$run"
-    (cd "$run" && "$prefix/bin/$program" >stdout 2>stderr)
-    status=$?
-    [ "$status" -eq 0 ] || fail "$program exited with $status"
-    if [ -s "$run/stdout" ] || [ -s "$run/stderr" ]; then
-        fail "$program printed something"
-    fi
-    cmp "$run/$file" "$samples/$file" || fail "$program did not write $samples/$file"
+    check_run "$prefix/bin/$program" "$program" "$prefix.run/$program" "$samples" "$program"
 done
 [ "$failed" -eq 0 ] && echo "installed and checked: $prefix"
 exit "$failed"

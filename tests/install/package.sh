@@ -14,8 +14,7 @@ for tool in dpkg dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev gzip; do
         exit 77
     fi
 done
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
+. "$(dirname "$0")/checks.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -79,15 +78,6 @@ gzip -dc "$compressed" | cmp -s - "$page" || fail "$compressed does not hold $pa
 header=$(od -An -tu1 -N9 "$compressed" | tr -s ' ' ' ')
 [ "$header" = " 31 139 8 0 0 0 0 0 2" ] || fail "$compressed is not as gzip -9n makes it: no name, no time, best compression (header$header)"
 
-file=${run_program#gen}.tst
-run=$scratch/run
-mkdir -p "$run"
-(cd "$run" && "$root/usr/bin/$run_program" >stdout 2>stderr)
-status=$?
-[ "$status" -eq 0 ] || fail "$run_program from the package exited with $status"
-if [ -s "$run/stdout" ] || [ -s "$run/stderr" ]; then
-    fail "$run_program from the package printed something"
-fi
-cmp "$run/$file" "$samples/$file" || fail "$run_program from the package did not write $samples/$file"
+check_run "$root/usr/bin/$run_program" "$run_program" "$scratch/run" "$samples" "$run_program from the package"
 [ "$failed" -eq 0 ] && echo "built, checked, unpacked and ran: $deb"
 exit "$failed"
