@@ -5,6 +5,10 @@
 #include "runtime/frame.h"
 #include "runtime/stream_operations.h"
 
+namespace {
+
+// Upper triangle with the diagonal, row by row; each draw is mirrored, and
+// the diagonal then set to 0.
 void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
     const std::int16_t n = matrix.order();
     for (std::int16_t i = 1; i <= n; ++i) {
@@ -18,6 +22,8 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
         }
     }
 }
+
+}  // namespace
 
 // Flattened: every stream operation the body makes is inlined into it, so
 // that the checks of a statement cost no calls; the program spends little

@@ -8,10 +8,6 @@
 // the program's entry and ends the process; it never returns.
 [[noreturn]] void run_generator(const GeneratorParams& params, WeightMatrix matrix);
 
-// The fill, on its own: upper triangle with the diagonal, row by row, each
-// draw mirrored, the diagonal then set to 0.
-void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight);
-
 template <const GeneratorParams& params>
 [[noreturn]] void run_generator() {
     static_assert(params.size >= 1, "the matrix order must be at least 1");
