@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -98,6 +99,55 @@ TEST(CreateMeetsARealFault, NoFreeDescriptorButAClosedStandardHandles) {
         l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=3"};
         l.close_stdin = true;
     });
+}
+
+// One standard handle closed, no null device to fill it with, and no
+// number free above the standard ones: the create is refused before the
+// file is opened, so an existing file keeps its bytes and no new one is
+// left behind.
+TEST(CreateMeetsARealFault, RefusedNumberLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* name;
+        bool existing;
+        bool close_stdin;
+        bool close_stdout;
+    };
+    const Case cases[] = {
+        {"standard input closed, the file exists", true, true, false},
+        {"standard input closed, no file yet", false, true, false},
+        {"standard output closed, the file exists", true, false, true},
+        {"standard output closed, no file yet", false, false, true},
+    };
+    const Program& p = program("gen4_6");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.existing) {
+            std::ofstream(dir / p.file, std::ios::binary) << "an earlier run's bytes";
+        }
+        Launch l = launch(p.path, dir);
+        l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD ":" GEN4_NO_NULL_DEVICE_PRELOAD,
+                       "GEN4_NOFILE_LIMIT=3"};
+        l.close_stdin = c.close_stdin;
+        l.close_stdout = c.close_stdout;
+        const auto before = snapshot(dir.path());
+        const Result r = run(l);
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.out, c.close_stdout ? "" : report(4, check_site::create));
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
+}
+
+// A character device that refuses every write, the full device: the write
+// at the end of the first line fails, and so does the run, right there.
+TEST(RefusingDevice, FailsWithFewerBytesTakenAtTheFirstLine) {
+    for (const Program& p : programs()) {
+        SCOPED_TRACE(p.name);
+        ScratchDir dir;
+        fs::create_symlink("/dev/full", dir / p.file);
+        expect_failure(run(launch(p.path, dir)), 101, check_site::first_line);
+    }
 }
 
 // A file-size limit (SIGXFSZ starts at its default in the child; the

@@ -82,10 +82,15 @@ TEST_F(ErrorNumbers, EveryHostErrorOfEveryServiceHasItsNumber) {
         {Service::write, EFAULT, 162},
         {Service::write, EAGAIN, 162},
         {Service::write, ENOENT, 162},
+        // a full file system or file: fewer bytes taken, on any handle
+        {Service::write, ENOSPC, 101},
+        {Service::write, EDQUOT, 101},
+        {Service::write, EFBIG, 101},
         // close
         {Service::close, EBADF, 6},
         {Service::close, ENOSPC, 101},
         {Service::close, EDQUOT, 101},
+        {Service::close, EFBIG, 101},
         {Service::close, EACCES, 162},
         {Service::close, EPERM, 162},
         {Service::close, EPIPE, 162},
@@ -116,17 +121,6 @@ TEST_F(ErrorNumbers, EveryHostErrorOfEveryServiceHasItsNumber) {
     for (const Row& row : rows) {
         EXPECT_EQ(platform::posix::error_number(row.service, row.err), row.code)
             << service_name(row.service) << " " << std::strerror(row.err);
-    }
-}
-
-// A write that meets one of these has been given fewer bytes than asked
-// and is a short count, not an error.
-TEST_F(ErrorNumbers, OnlyAFullFileSystemOrFileTooLargeIsAShortWrite) {
-    for (const int err : {ENOSPC, EDQUOT, EFBIG}) {
-        EXPECT_TRUE(platform::posix::is_full(err)) << std::strerror(err);
-    }
-    for (const int err : {EIO, EPIPE, EBADF, EINTR, EROFS, EACCES, EINVAL}) {
-        EXPECT_FALSE(platform::posix::is_full(err)) << std::strerror(err);
     }
 }
 

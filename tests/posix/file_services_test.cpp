@@ -273,7 +273,7 @@ TEST_F(FileServices, WritesGiveTheCountTakenOrTheirNumber) {
     const Case cases[] = {
         {"a file", file, {0, 100}},
         {"a character device", null, {0, 100}},
-        {"a full device: ENOSPC is a short count", full, {0, 0}},
+        {"a full device: ENOSPC is a failed write, not a short count", full, {101, 0}},
         {"a descriptor open for reading", read_only, {6, 0}},
         {"a pipe without reader", dead_pipe[1], {160, 0}},
         {"a sealed file", sealed, {5, 0}},
@@ -292,9 +292,9 @@ TEST_F(FileServices, WritesGiveTheCountTakenOrTheirNumber) {
     EXPECT_EQ(fs::file_size(at("file")), 100U);
 }
 
-// A file-size limit: the write that crosses it takes what fits, the next
-// takes nothing, and neither is an error.
-TEST_F(FileServices, FileSizeLimitGivesShortCounts) {
+// A file-size limit: the write that crosses it takes what fits and fails
+// on the rest, the next takes nothing; both give fewer bytes taken.
+TEST_F(FileServices, FileSizeLimitGivesFewerBytesTaken) {
     EXPECT_EQ(in_child([this] {
                   const rlimit limit{150, RLIM_INFINITY};
                   setrlimit(RLIMIT_FSIZE, &limit);
@@ -305,9 +305,8 @@ TEST_F(FileServices, FileSizeLimitGivesShortCounts) {
                   const Outcome third = platform::write(created.value, bytes(text));
                   return mismatch("create", created.error, 0) + mismatch("first error", first.error, 0) +
                          mismatch("first count", first.value, 128) +
-                         mismatch("second error", second.error, 0) +
-                         mismatch("second count", second.value, 22) +
-                         mismatch("third error", third.error, 0) + mismatch("third count", third.value, 0) +
+                         mismatch("second error", second.error, 101) +
+                         mismatch("third error", third.error, 101) +
                          mismatch("close", platform::close(created.value), 0);
               }),
               "");

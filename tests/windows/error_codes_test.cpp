@@ -55,22 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Service::write, ERROR_INVALID_PARAMETER, 162}, Case{Service::close, ERROR_NO_DATA, 162},
         Case{Service::device_info, ERROR_INVALID_FUNCTION, 162},
         // A pipe whose reader is gone is a write fault, as on every host.
-        Case{Service::write, ERROR_NO_DATA, 160}, Case{Service::write, ERROR_BROKEN_PIPE, 160}));
+        Case{Service::write, ERROR_NO_DATA, 160}, Case{Service::write, ERROR_BROKEN_PIPE, 160},
+        // A full disk, on any handle: fewer bytes taken.
+        Case{Service::write, ERROR_DISK_FULL, 101}, Case{Service::write, ERROR_HANDLE_DISK_FULL, 101}));
 
 TEST(ErrorCodesWithoutHandler, ADeviceErrorFailsPlainlyWhileNoHandlerIsInstalled) {
     platform::set_device_error_handler(nullptr);
     EXPECT_EQ(platform::windows::error_number(Service::write, ERROR_WRITE_PROTECT),
               platform::unhandled_device_error);
     EXPECT_EQ(platform::windows::error_number(Service::create, ERROR_PATH_NOT_FOUND), 3);
-}
-
-TEST(FullErrors, OnlyTheTwoFullDiskCodesMeanTheSystemTookFewerBytes) {
-    EXPECT_TRUE(platform::windows::is_full(ERROR_DISK_FULL));
-    EXPECT_TRUE(platform::windows::is_full(ERROR_HANDLE_DISK_FULL));
-    for (const DWORD other : {DWORD{ERROR_WRITE_FAULT}, DWORD{ERROR_GEN_FAILURE}, DWORD{ERROR_NO_DATA},
-                              DWORD{ERROR_ACCESS_DENIED}, DWORD{ERROR_SUCCESS}}) {
-        EXPECT_FALSE(platform::windows::is_full(other)) << other;
-    }
 }
 
 }  // namespace

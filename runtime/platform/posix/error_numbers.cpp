@@ -52,11 +52,14 @@ std::uint16_t transfer_error(Service service, int err) {
         case EACCES:
         case EPERM:
             return service == Service::close ? device_error(service, general_failure) : access_denied;
+        // The file system or the file can take no more: whatever the
+        // handle, the service failed and the bytes not taken are lost.
         case ENOSPC:
+        case EFBIG:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return service == Service::close ? short_write : device_error(service, general_failure);
+            return short_write;
         case EPIPE:
             return device_error(service, service == Service::write ? write_fault : general_failure);
         default:
@@ -77,19 +80,6 @@ std::uint16_t error_number(Service service, int err) {
             return create_or_open_error(service, err);
         default:
             return transfer_error(service, err);
-    }
-}
-
-bool is_full(int err) {
-    switch (err) {
-        case ENOSPC:
-        case EFBIG:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            return true;
-        default:
-            return false;
     }
 }
 

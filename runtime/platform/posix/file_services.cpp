@@ -6,53 +6,117 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
 namespace {
 
 constexpr int last_standard_fd = STDERR_FILENO;
+constexpr int last_handle = 0xFFFF;
 
-// A file the run-time opens never takes a standard handle's number: the
-// process fills a closed standard handle before its first file service
-// (prepare_process), and should that have failed, the file is moved above
-// them here, so that the report on standard output never lands in a file.
-Outcome opened(Service service, int fd, int err) {
-    if (fd < 0) {
-        return {posix::error_number(service, err), 0};
-    }
-    if (fd <= last_standard_fd) {
-        const int moved = fcntl(fd, F_DUPFD, last_standard_fd + 1);
-        // EINVAL: no number above the standard ones is below the limit.
-        const int move_err = errno == EINVAL ? EMFILE : errno;
-        ::close(fd);
-        if (moved < 0) {
-            return {posix::error_number(service, move_err), 0};
-        }
-        fd = moved;
-    }
-    if (fd > 0xFFFF) {
-        ::close(fd);
-        return {errors::too_many_open_files, 0};
-    }
-    return {0, static_cast<Handle>(fd)};
+// The descriptors the device query found to be regular files. A write to
+// one always finishes, so no break abandons it: its bytes would otherwise
+// be lost although the system was about to take them.
+std::array<std::uint8_t, (last_handle + 1) / 8> regular_files{};
+
+void mark_regular(Handle handle, bool regular) {
+    const auto bit = static_cast<std::uint8_t>(1U << (handle % 8U));
+    auto& byte = regular_files[handle / 8U];
+    byte = static_cast<std::uint8_t>(regular ? byte | bit : byte & ~bit);
 }
+
+bool is_regular(Handle handle) {
+    return (regular_files[handle / 8U] & (1U << (handle % 8U))) != 0;
+}
+
+// Opens a descriptor on the lowest free number, which is the number the
+// next open gets: a copy of any standard handle that is open, or, with all
+// three closed, the root folder. -1 (errno set) when no number is free.
+int take_lowest_free() {
+    for (int fd = STDIN_FILENO; fd <= last_standard_fd; ++fd) {
+        const int copy = fcntl(fd, F_DUPFD, 0);
+        if (copy >= 0 || errno != EBADF) {
+            return copy;
+        }
+    }
+    return ::open("/", O_RDONLY | O_DIRECTORY | O_NOCTTY);
+}
+
+// The number a file opened now gets, made sure of before it is opened: a
+// file never takes a standard handle's number, so that the report on
+// standard output never lands in it, and a handle is 16 bits wide. The
+// process fills a closed standard handle before its first file service
+// (prepare_process); should that have failed, its number is held here by
+// a stand-in until the open is done. Refusing the number afterwards would
+// come too late: the open has created or truncated the file.
+struct FileNumber {
+    int fd = -1;         // the number, free; -1 when there is none
+    int err = 0;         // why not
+    int stand_ins[3]{};  // holding free standard handles' numbers
+    int stand_in_count = 0;
+
+    FileNumber() {
+        for (;;) {
+            const int lowest = take_lowest_free();
+            if (lowest < 0) {
+                err = errno;
+                return;
+            }
+            if (lowest <= last_standard_fd) {
+                stand_ins[stand_in_count++] = lowest;
+                continue;
+            }
+            ::close(lowest);
+            if (lowest > last_handle) {
+                err = EMFILE;
+                return;
+            }
+            fd = lowest;
+            return;
+        }
+    }
+    ~FileNumber() {
+        for (int k = 0; k < stand_in_count; ++k) {
+            ::close(stand_ins[k]);
+        }
+    }
+    FileNumber(const FileNumber&) = delete;
+    FileNumber& operator=(const FileNumber&) = delete;
+};
 
 Outcome open_named(Service service, const char* name, int flags) {
     posix::act_on_pending_break();
-    int fd = -1;
-    int err = 0;
-    const bool done = posix::breakable_call(posix::CallKind::abandon_on_break, [&] {
-        do {
-            fd = ::open(name, flags, 0666);
-        } while (fd < 0 && errno == EINTR);
-        err = errno;
-    });
+    bool done = false;
+    // Volatile: a break may leave the call by a jump.
+    volatile int err = 0;
+    {
+        const FileNumber number;
+        if (number.fd < 0) {
+            return {posix::error_number(service, number.err), 0};
+        }
+        volatile int fd = -1;
+        done = posix::breakable_call(posix::CallKind::abandon_on_break, [&] {
+            do {
+                fd = ::open(name, flags, 0666);
+            } while (fd < 0 && errno == EINTR);
+            err = errno;
+        });
+        if (done && fd >= 0) {
+            return {0, static_cast<Handle>(fd)};
+        }
+        // Abandoned by a break, perhaps after the open had returned: what
+        // it opened has the number made sure of, and is closed.
+        if (!done && fcntl(number.fd, F_GETFD) != -1) {
+            ::close(number.fd);
+        }
+    }
     if (!done) {
         posix::act_on_pending_break();
     }
-    return opened(service, fd, err);
+    return {posix::error_number(service, err), 0};
 }
 
 }  // namespace
@@ -67,6 +131,7 @@ Outcome open_read(const char* name) {
 
 std::uint16_t close(Handle handle) {
     posix::act_on_pending_break();
+    mark_regular(handle, false);
     // The descriptor is released even when close reports EINTR, so the
     // call is not made again: that could only close a stranger.
     if (::close(handle) == 0 || errno == EINTR) {
@@ -87,10 +152,13 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
     return {0, static_cast<std::uint16_t>(got)};
 }
 
+// A partial write is completed by writing the rest. A write that fails is
+// a failed service whatever the handle; a full file system or file gives
+// fewer bytes taken (101).
 Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     int err = 0;
-    posix::breakable_call(posix::CallKind::finish_before_break, [&] {
+    const auto write_all = [&] {
         do {
             const ssize_t put = ::write(handle, bytes.data() + done, bytes.size() - done);
             if (put < 0 && errno == EINTR) {
@@ -102,10 +170,14 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
             }
             done += static_cast<std::size_t>(put);
         } while (done < bytes.size());
-    });
+    };
+    if (is_regular(handle)) {
+        write_all();
+    } else {
+        posix::breakable_call(posix::CallKind::finish_before_break, write_all);
+    }
     posix::act_on_pending_break();
-    // A full disk or a file-size limit: the system took fewer bytes.
-    if (err != 0 && !posix::is_full(err)) {
+    if (err != 0) {
         return {posix::error_number(Service::write, err), 0};
     }
     return {0, static_cast<std::uint16_t>(done)};
@@ -116,6 +188,7 @@ Outcome device_info(Handle handle) {
     if (fstat(handle, &status) != 0) {
         return {posix::error_number(Service::device_info, errno), 0};
     }
+    mark_regular(handle, S_ISREG(status.st_mode));
     return {0, S_ISCHR(status.st_mode) ? char_device_bit : std::uint16_t{0}};
 }
 

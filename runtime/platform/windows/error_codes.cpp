@@ -24,6 +24,11 @@ std::uint16_t error_number(Service service, std::uint32_t code) {
         case Service::open:
             return access_denied;
         case Service::write:
+            // The disk or the file can take no more: whatever the handle,
+            // the write failed and the bytes not taken are lost.
+            if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
+                return short_write;
+            }
             // A pipe whose reader has gone: the write fault a closed pipe
             // gives on every host.
             if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
@@ -33,10 +38,6 @@ std::uint16_t error_number(Service service, std::uint32_t code) {
         default:
             return device_error(service, general_failure);
     }
-}
-
-bool is_full(std::uint32_t code) {
-    return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
 }
 
 }  // namespace platform::windows

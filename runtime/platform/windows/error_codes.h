@@ -12,8 +12,4 @@ namespace platform::windows {
 // handler.
 std::uint16_t error_number(Service service, std::uint32_t code);
 
-// True for the Win32 errors a write reports when the file can take no
-// more: the service then took fewer bytes than it was given.
-bool is_full(std::uint32_t code);
-
 }  // namespace platform::windows

@@ -102,9 +102,7 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
             }
             continue;  // interrupted for a break already taken: the write goes on
         }
-        if (!windows::is_full(code)) {
-            error = windows::error_number(Service::write, code);
-        }
+        error = windows::error_number(Service::write, code);
         break;
     }
     windows::end_write();
