@@ -86,14 +86,16 @@ std::string file_after_lost_write(const std::string& bytes, std::size_t k) {
 }
 
 void expect_failure(const Result& r, unsigned code, std::uint16_t site) {
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.status << (r.timed_out ? ", killed at the limit " : " ")
+                          << r.failure;
     EXPECT_EQ(r.status, static_cast<int>(code));
     EXPECT_EQ(r.out, report(code, site));
     EXPECT_EQ(r.err, "");
 }
 
 void expect_silent_success(const Result& r) {
-    ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.status << (r.timed_out ? ", killed at the limit " : " ")
+                          << r.failure;
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");

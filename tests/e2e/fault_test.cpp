@@ -4,6 +4,7 @@
 // the system left it.
 #include "expectations.h"
 #include "generator/check_sites.h"
+#include "requirements.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -238,7 +239,9 @@ protected:
     // the system does not allow it.
     bool mount_tmpfs(unsigned long flags, const std::string& options) {
         if (mount("tmpfs", dir_.path().c_str(), "tmpfs", flags, options.c_str()) != 0) {
-            why_not_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            why_not_ =
+                std::string("cannot mount a tmpfs here (privilege: CAP_SYS_ADMIN in a mount namespace): ") +
+                std::strerror(errno);
             return false;
         }
         mounted_ = true;
@@ -259,7 +262,7 @@ protected:
 TEST_F(SmallFileSystem, FullDiskKeepsWhatFitAndReportsShortWrite) {
     constexpr std::size_t capacity = 4096;
     if (!mount_tmpfs(0, "size=" + std::to_string(capacity))) {
-        GTEST_SKIP() << why_not_;
+        GEN4_REQUIRE(false, why_not_);
     }
     for (const char* name : {"gen4_6", "gen4_7"}) {
         const Program& p = program(name);
@@ -281,7 +284,7 @@ TEST_F(SmallFileSystem, FullDiskKeepsWhatFitAndReportsShortWrite) {
 
 TEST_F(SmallFileSystem, NoInodeLeftDeniesTheCreate) {
     if (!mount_tmpfs(0, "size=65536,nr_inodes=1")) {
-        GTEST_SKIP() << why_not_;
+        GEN4_REQUIRE(false, why_not_);
     }
     const Program& p = program("gen4_6");
     expect_failure(run(launch(p.path, dir_)), 5, check_site::create);
@@ -290,7 +293,7 @@ TEST_F(SmallFileSystem, NoInodeLeftDeniesTheCreate) {
 
 TEST_F(SmallFileSystem, ReadOnlyMountIsWriteProtected) {
     if (!mount_tmpfs(MS_RDONLY, "size=65536")) {
-        GTEST_SKIP() << why_not_;
+        GEN4_REQUIRE(false, why_not_);
     }
     const Program& p = program("gen4_6");
     expect_failure(run(launch(p.path, dir_)), 150, check_site::create);

@@ -3,11 +3,13 @@
 // a close and a create becomes its code, at the check that follows.
 #include "expectations.h"
 #include "generator/check_sites.h"
+#include "requirements.h"
 
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 namespace e2e {
@@ -39,7 +41,7 @@ const Tracer& tracer() {
         probe.dir = dir.path();
         const Result r = run(probe);
         if (!r.exited || r.status != 0) {
-            t.why_not = "strace cannot trace here (no ptrace permission?): " + r.err;
+            t.why_not = "strace cannot trace here (privilege: ptrace, CAP_SYS_PTRACE): " + r.err;
             t.path.clear();
         }
         return t;
@@ -57,10 +59,7 @@ Launch injected(const Program& p, const ScratchDir& dir, const std::string& inje
     return l;
 }
 
-#define REQUIRE_TRACER()                  \
-    if (tracer().path.empty()) {          \
-        GTEST_SKIP() << tracer().why_not; \
-    }
+#define REQUIRE_TRACER() GEN4_REQUIRE(!tracer().path.empty(), tracer().why_not)
 
 struct Fault {
     const char* error;  // as strace names it
@@ -213,6 +212,30 @@ INSTANTIATE_TEST_SUITE_P(, CreateFault,
                                            // Interrupted: made again.
                                            Fault{"EINTR", 0}),
                          case_name);
+
+// A break that arrives as the create's open returns, before the create
+// is over, abandons it: what the open gave is closed before the run ends.
+TEST(BreakAtTheCreate, ClosesWhatTheOpenGave) {
+    REQUIRE_TRACER();
+    const Program& p = program("gen4_6");
+    ScratchDir dir;
+    ScratchDir logs;
+    const std::string log = logs / "trace";
+    Launch l = launch(tracer().path, dir);
+    l.argv.insert(l.argv.end(),
+                  {"-o", log, "-e", "trace=openat,close", "-e", "inject=openat:signal=SIGINT:when=1", "-P",
+                   p.file, "-P", dir / p.file, p.path});
+    const Result r = run(l);
+    ASSERT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, "");
+    const std::string trace = read_file(log);
+    std::smatch opened;
+    ASSERT_TRUE(std::regex_search(
+        trace, opened, std::regex(std::string("openat\\(AT_FDCWD, \"") + p.file + "\"[^\n]*\\) = ([0-9]+)")))
+        << trace;
+    EXPECT_NE(trace.find("close(" + opened[1].str() + ")"), std::string::npos) << "left open:\n" << trace;
+}
 
 }  // namespace
 }  // namespace e2e

@@ -2,12 +2,15 @@
 // started with.
 #include "expectations.h"
 #include "generator/check_sites.h"
+#include "requirements.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -117,6 +120,27 @@ TEST(StandardHandles, PipeWithoutReaderStillGivesTheCodeAsExitStatus) {
     EXPECT_EQ(r.err, "");
 }
 
+// A pipe in packet mode keeps each write apart: the report is one write,
+// so the lines of programs that share one pipe never mix.
+TEST(StandardHandles, TheReportIsOneWrite) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_DIRECT), 0);
+    // Room for a packet per byte of the report.
+    ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 64 * 4096), 0);
+    ScratchDir dir;
+    Launch l = launch(program("gen4_6").path, dir);
+    l.remove_dir = true;
+    l.stdout_fd = fds[1];
+    const Result r = run(l);
+    close(fds[1]);
+    EXPECT_EQ(r.status, 3);
+    std::array<char, 4096> packet{};
+    const ssize_t first = read(fds[0], packet.data(), packet.size());
+    close(fds[0]);
+    EXPECT_EQ(std::string(packet.data(), static_cast<std::size_t>(std::max<ssize_t>(first, 0))),
+              report(3, check_site::create));
+}
+
 TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(null, 0);
@@ -133,9 +157,8 @@ TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
 // a successful run puts nothing on it, a failed one exactly the report.
 TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        GTEST_SKIP() << "no pseudo-terminal available: " << std::strerror(errno);
-    }
+    GEN4_REQUIRE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
+                 std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     termios raw{};

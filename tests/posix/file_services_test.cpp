@@ -6,6 +6,8 @@
 #include "runtime/platform/vectors.h"
 #include "runtime/traps.h"
 
+#include "requirements.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,6 +48,7 @@ std::string in_child(const std::function<std::string()>& body) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        alarm(20);  // a child that hangs ends, and the test fails
         close(report[0]);
         const std::string found = body();
         (void)!write(report[1], found.data(), found.size());
@@ -59,7 +62,11 @@ std::string in_child(const std::function<std::string()>& body) {
     }
     close(report[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return std::string("waitpid failed: ") + std::strerror(errno);
+        }
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return "the child did not end normally";
     }
@@ -124,6 +131,7 @@ TEST_F(FileServices, NamesTheSystemRefusesBecomeTheirNumbers) {
     ASSERT_EQ(pipe2(hold, O_CLOEXEC), 0);
     const pid_t busy = fork();
     if (busy == 0) {
+        alarm(20);  // kept across the exec: the copy ends whatever comes
         dup2(hold[0], STDIN_FILENO);
         execl(at("busy").c_str(), "busy", "-c", "read line", static_cast<char*>(nullptr));
         _exit(127);
@@ -162,7 +170,8 @@ TEST_F(FileServices, NamesTheSystemRefusesBecomeTheirNumbers) {
     }
     EXPECT_TRUE(fs::exists(at("missing"))) << "the create made no file";
     close(hold[1]);
-    waitpid(busy, nullptr, 0);
+    while (waitpid(busy, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 TEST_F(FileServices, AccessDeniedWithoutPermission) {
@@ -183,9 +192,7 @@ TEST_F(FileServices, AccessDeniedWithoutPermission) {
                mismatch("open an unreadable file", platform::open_read(at("unreadable").c_str()).error, 5) +
                mismatch("create in a locked folder", platform::create(at("locked/new").c_str()).error, 5);
     });
-    if (found.starts_with("skip:")) {
-        GTEST_SKIP() << found;
-    }
+    GEN4_REQUIRE(!found.starts_with("skip:"), found + " (privilege: setuid)");
     EXPECT_EQ(found, "");
 }
 
@@ -332,9 +339,8 @@ TEST_F(FileServices, ReadGivesTheBytesOrItsNumber) {
 
     // A terminal whose other side has gone fails with EIO.
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        GTEST_SKIP() << "no pseudo-terminal available: " << std::strerror(errno);
-    }
+    GEN4_REQUIRE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
+                 std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     close(slave);

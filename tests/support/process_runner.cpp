@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +10,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -64,6 +67,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     for (int sig = 1; sig < NSIG; ++sig) {
         signal(sig, SIG_DFL);
     }
+    if (launch.ignore_sigint) {
+        signal(SIGINT, SIG_IGN);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -106,31 +112,72 @@ Child start(const Launch& launch) {
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
-    return {pid, out_pipe[0], err_pipe[0]};
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        throw std::runtime_error("pidfd_open failed");
+    }
+    return {pid, out_pipe[0], err_pipe[0], ended};
 }
 
-Result wait(Child& child, std::optional<std::chrono::milliseconds> limit) {
-    const auto until = std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds{0});
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int milliseconds_until(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+// The ended program's status, reaped; only EINTR makes the call again.
+bool reap(pid_t pid, int& wstatus, std::string& failure) {
+    for (;;) {
+        if (waitpid(pid, &wstatus, 0) == pid) {
+            return true;
+        }
+        if (errno != EINTR) {
+            failure = std::string("waitpid failed: ") + std::strerror(errno);
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+Result wait(Child& child, std::chrono::milliseconds limit) {
+    // After the kill, a grace period for the pipes to close: a process the
+    // program started may still hold them.
+    constexpr std::chrono::milliseconds grace{5000};
     Result result;
-    pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
+    pollfd fds[3] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}, {child.ended, POLLIN, 0}};
     std::string* into[2] = {&result.out, &result.err};
     int open_pipes = 2;
-    bool killed = false;
-    while (open_pipes > 0) {
-        int timeout = -1;
-        if (limit && !killed) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+    bool reaped = false;
+    int wstatus = 0;
+    auto until = Clock::now() + limit;
+    while (open_pipes > 0 || !reaped) {
+        const int ready = poll(fds, 3, milliseconds_until(until));
+        if (ready < 0 && errno != EINTR) {
+            result.failure = std::string("poll failed: ") + std::strerror(errno);
+            break;
         }
-        const int ready = poll(fds, 2, timeout);
         if (ready == 0) {
+            if (result.timed_out) {
+                result.failure = "the pipes stayed open after the kill";
+                break;
+            }
             kill(child.pid, SIGKILL);
-            killed = true;
+            result.timed_out = true;
+            until = Clock::now() + grace;
             continue;
         }
-        if (ready < 0) {
-            continue;
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            fds[2].fd = -1;
+            if (!reap(child.pid, wstatus, result.failure)) {
+                break;
+            }
+            reaped = true;
         }
         for (int k = 0; k < 2; ++k) {
             if (fds[k].fd < 0 || fds[k].revents == 0) {
@@ -147,13 +194,59 @@ Result wait(Child& child, std::optional<std::chrono::milliseconds> limit) {
             }
         }
     }
-    int wstatus = 0;
-    while (waitpid(child.pid, &wstatus, 0) < 0) {
+    for (const int fd : {fds[0].fd, fds[1].fd, child.ended}) {
+        if (fd >= 0) {
+            close(fd);
+        }
     }
     child = Child{};
-    result.exited = WIFEXITED(wstatus);
-    result.status = result.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+    if (reaped) {
+        result.exited = WIFEXITED(wstatus);
+        result.status = result.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+    }
     return result;
+}
+
+bool ends_within(const Child& child, std::chrono::milliseconds limit) {
+    pollfd ended{child.ended, POLLIN, 0};
+    const auto until = Clock::now() + limit;
+    for (;;) {
+        const int ready = poll(&ended, 1, milliseconds_until(until));
+        if (ready >= 0 || errno != EINTR) {
+            return ready > 0;
+        }
+    }
+}
+
+bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit, std::string& why) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    const auto until = Clock::now() + limit;
+    std::string last;
+    for (;;) {
+        std::ifstream in(path);
+        if (!in) {
+            why = "cannot read " + path;
+            return false;
+        }
+        std::getline(in, last);
+        // "running", or the number of the call it sleeps in and its
+        // arguments; a call just entered shows too, so it must stay.
+        if (last.rfind(std::to_string(syscall_number) + " ", 0) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{20});
+            std::ifstream again(path);
+            std::string now;
+            std::getline(again, now);
+            if (now == last) {
+                return true;
+            }
+        }
+        if (Clock::now() > until) {
+            why = "not blocked in system call " + std::to_string(syscall_number) + " within " +
+                  std::to_string(limit.count()) + " ms; " + path + " shows: " + last;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
 }
 
 Result run(const Launch& launch) {

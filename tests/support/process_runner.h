@@ -40,15 +40,18 @@ struct Launch {
     bool close_stdin = false;
     bool close_stdout = false;
     bool close_stderr = false;
-    int stdin_fd = -1;   // else /dev/null
-    int stdout_fd = -1;  // else captured
+    bool ignore_sigint = false;  // start with SIGINT ignored, as a shell's background job
+    int stdin_fd = -1;           // else /dev/null
+    int stdout_fd = -1;          // else captured
 };
 
 struct Result {
-    bool exited = false;  // false: ended by a signal
-    int status = -1;      // the exit status, or the signal's number
-    std::string out;      // what reached standard output, when captured
-    std::string err;      // what reached standard error, when captured
+    bool exited = false;     // false: ended by a signal, or not seen to end
+    int status = -1;         // the exit status, or the signal's number
+    bool timed_out = false;  // still running at the limit: killed
+    std::string failure;     // what went wrong in the waiting, if anything
+    std::string out;         // what reached standard output, when captured
+    std::string err;         // what reached standard error, when captured
 };
 
 // A program started and not yet waited for.
@@ -56,16 +59,30 @@ struct Child {
     pid_t pid = -1;
     int out = -1;  // read ends of its captured standard output and error
     int err = -1;
+    int ended = -1;  // a descriptor that becomes readable when it ends
 };
 
-// Starts the program with signal dispositions at their defaults, no
-// blocked signals and no descriptor open beyond 0, 1 and 2.
+// Starts the program with signal dispositions at their defaults (SIGINT
+// ignored if asked), no blocked signals and no descriptor open beyond 0,
+// 1 and 2.
 Child start(const Launch& launch);
 
-// Collects what the program writes and waits for its end. With a limit, a
-// program still running after it is killed, and the result says so with
-// `exited` false and status SIGKILL.
-Result wait(Child& child, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+// How long any wait for a program lasts at most.
+inline constexpr std::chrono::milliseconds default_limit{30000};
+
+// Collects what the program writes and waits for its end. A program still
+// running at the limit is killed, and the result says so with `exited`
+// false, `timed_out` and status SIGKILL. Every wait inside is bounded.
+Result wait(Child& child, std::chrono::milliseconds limit = default_limit);
+
+// True when the program ends within `limit`; it is not reaped, so wait
+// still gives its result.
+bool ends_within(const Child& child, std::chrono::milliseconds limit);
+
+// Waits until the program is blocked in the system call numbered
+// `syscall_number` (as /proc/PID/syscall shows it); false, with the reason
+// in `why`, when it is not so within `limit`.
+bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit, std::string& why);
 
 // start, then wait.
 Result run(const Launch& launch);

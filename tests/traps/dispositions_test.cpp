@@ -61,4 +61,17 @@ TEST(Dispositions, AreTakenOverAndGivenBackExactly) {
     }
 }
 
+// A break the process was started to ignore stays ignored throughout,
+// and the saved disposition goes back as it was.
+TEST(Dispositions, AnIgnoredBreakStaysIgnored) {
+    ASSERT_NE(signal(SIGINT, SIG_IGN), SIG_ERR);
+    install_traps();
+    EXPECT_EQ(reinterpret_cast<void*>(disposition(SIGINT).sa_handler), reinterpret_cast<void*>(SIG_IGN))
+        << "the run-time took the ignored break over";
+    restore_vectors();
+    EXPECT_EQ(reinterpret_cast<void*>(disposition(SIGINT).sa_handler), reinterpret_cast<void*>(SIG_IGN));
+    signal(SIGINT, SIG_DFL);
+    signal(SIGFPE, SIG_DFL);
+}
+
 }  // namespace

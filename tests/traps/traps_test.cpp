@@ -1,10 +1,13 @@
 // The keyboard break and the division trap on the real programs.
 #include "process_runner.h"
+#include "requirements.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
@@ -45,6 +48,31 @@ protected:
         fcntl(reader, F_SETPIPE_SZ, 4096);
 #endif
         return reader;
+    }
+
+    // What a FIFO's writer writes until it closes, within a bound.
+    static std::string read_to_end(int reader, std::chrono::milliseconds limit) {
+        std::string got;
+        std::array<char, 4096> chunk{};
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd ready{reader, POLLIN, 0};
+            poll(&ready, 1, 100);
+            const ssize_t n = read(reader, chunk.data(), chunk.size());
+            if (n == 0) {
+                break;
+            }
+            if (n > 0) {
+                got.append(chunk.data(), static_cast<std::size_t>(n));
+            }
+        }
+        return got;
+    }
+
+    // The program is blocked in that system call, within a bound.
+    static void expect_blocked_in(const e2e::Child& child, long syscall_number) {
+        std::string why;
+        EXPECT_TRUE(e2e::blocked_in(child.pid, syscall_number, 5000ms, why)) << why;
     }
 
     e2e::ScratchDir dir;
@@ -90,9 +118,9 @@ TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividing
         }
     }
     pclose(nm);
-    if (size == 0) {
-        GTEST_SKIP() << "nm could not show the symbol divide_by_zero; the place was " << first_place;
-    }
+    GEN4_REQUIRE(size != 0,
+                 "nm could not show the symbol divide_by_zero (Debian package binutils); the place was " +
+                     first_place);
     EXPECT_GE(linear, start_address);
     EXPECT_LT(linear, start_address + size);
 }
@@ -100,7 +128,7 @@ TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividing
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
     e2e::Child child = start(GEN4_GEN4_6);
-    std::this_thread::sleep_for(200ms);  // long enough to be blocked in the open
+    expect_blocked_in(child, SYS_openat);
     const auto sent = std::chrono::steady_clock::now();
     kill(child.pid, SIGINT);
     const e2e::Result ended = e2e::wait(child, 1000ms);
@@ -109,6 +137,30 @@ TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - sent, 1000ms);
     EXPECT_EQ(ended.out, "");
     EXPECT_EQ(ended.err, "");
+}
+
+// Started with SIGINT ignored, as a shell starts a script's background
+// job, the program keeps it ignored: a break changes nothing.
+TEST_F(TrapsTest, AnInheritedIgnoredBreakStaysIgnored) {
+    ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
+    e2e::Launch launch;
+    launch.argv = {GEN4_GEN4_6};
+    launch.dir = dir.path();
+    launch.ignore_sigint = true;
+    e2e::Child child = e2e::start(launch);
+    expect_blocked_in(child, SYS_openat);
+    kill(child.pid, SIGINT);
+    EXPECT_FALSE(e2e::ends_within(child, 300ms)) << "the ignored break ended it";
+    // Let the create go on: a reader for the FIFO gets the whole file.
+    const int reader = open((dir / "4_6.tst").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::string got = read_to_end(reader, 10s);
+    close(reader);
+    const e2e::Result ended = e2e::wait(child, 5000ms);
+    EXPECT_TRUE(ended.exited) << ended.failure;
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_TRUE(got == sample("4_6.tst")) << "the FIFO got " << got.size() << " bytes";
 }
 
 TEST_F(TrapsTest, ABreakMidStreamLeavesTheSlowReaderAPrefixAndThenItsEnd) {
@@ -154,11 +206,11 @@ TEST_F(TrapsTest, ASecondBreakEndsAWriteThatCannotFinish) {
     const int reader = open_small_fifo("4_7.tst");
     ASSERT_GE(reader, 0);
     e2e::Child child = start(GEN4_GEN4_7);
-    std::this_thread::sleep_for(300ms);  // long enough to fill the pipe and block
+    expect_blocked_in(child, SYS_write);
     kill(child.pid, SIGINT);
-    std::this_thread::sleep_for(200ms);
     // The first break waits for the write in progress, which cannot end.
-    EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "ended on the first break";
+    EXPECT_FALSE(e2e::ends_within(child, 300ms)) << "ended on the first break";
+    expect_blocked_in(child, SYS_write);
     kill(child.pid, SIGINT);
     const e2e::Result ended = e2e::wait(child, 1000ms);
     close(reader);
@@ -172,7 +224,7 @@ TEST_F(TrapsTest, ASentSigfpeIsNoDivisionTrap) {
     // system's default effect, with no report.
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
     e2e::Child child = start(GEN4_GEN4_6);
-    std::this_thread::sleep_for(200ms);  // blocked in the create by now
+    expect_blocked_in(child, SYS_openat);
     kill(child.pid, SIGFPE);
     const e2e::Result ended = e2e::wait(child, 1000ms);
     EXPECT_FALSE(ended.exited);

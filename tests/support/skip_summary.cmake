@@ -1,0 +1,11 @@
+# Prints the tests that skipped and why, from the list the tests wrote.
+if(EXISTS "${LOG}")
+  file(STRINGS "${LOG}" reasons)
+  list(LENGTH reasons count)
+  message("Skipped: ${count} test(s), each for want of a tool or a privilege:")
+  foreach(reason IN LISTS reasons)
+    message("  ${reason}")
+  endforeach()
+else()
+  message("Skipped: none.")
+endif()
