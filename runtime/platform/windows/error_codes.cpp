@@ -1,6 +1,6 @@
 #include "runtime/platform/windows/error_codes.h"
 
-#include "runtime/platform/vectors.h"
+#include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/win32.h"
 
 namespace platform::windows {
@@ -27,7 +27,7 @@ std::uint16_t error_number(Service service, std::uint32_t code) {
             // The disk or the file can take no more: whatever the handle,
             // the write failed and the bytes not taken are lost.
             if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
-                return short_write;
+                return fewer_bytes_taken;
             }
             // A pipe whose reader has gone: the write fault a closed pipe
             // gives on every host.
