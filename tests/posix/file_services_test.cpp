@@ -6,6 +6,7 @@
 #include "runtime/platform/vectors.h"
 #include "runtime/traps.h"
 
+#include "process_runner.h"
 #include "requirements.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,16 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csetjmp>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -318,6 +323,51 @@ TEST_F(FileServices, FileSizeLimitGivesFewerBytesTaken) {
               }),
               "");
     EXPECT_EQ(fs::file_size(at("limited")), 150U);
+}
+
+// Where the break handler of the test below leaves to.
+sigjmp_buf after_break;
+
+[[noreturn]] void leave_on_break() {
+    siglongjmp(after_break, 1);
+}
+
+// A break abandons a create that waits on a FIFO nobody opens: the break
+// handler runs on the program's stack, with the break no longer blocked,
+// so that a break during the termination can start it again, and nothing
+// the create opened stays open.
+TEST_F(FileServices, ABreakThatAbandonsACreateLeavesTheBreakUnblockedAndNothingOpen) {
+    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+    const std::string outcome = in_child([this] {
+        platform::set_break_handler(leave_on_break);
+        const auto open_descriptors = [] {
+            std::string open;
+            for (int fd = 0; fd < 64; ++fd) {
+                open += fcntl(fd, F_GETFD) != -1 ? std::to_string(fd) + " " : "";
+            }
+            return open;
+        };
+        const std::string before = open_descriptors();
+        const pid_t self = getpid();
+        if (fork() == 0) {
+            std::string why;
+            if (e2e::blocked_in(self, SYS_openat, std::chrono::milliseconds{5000}, why)) {
+                kill(self, SIGINT);
+            }
+            _exit(0);
+        }
+        if (sigsetjmp(after_break, 0) == 0) {
+            platform::create(at("fifo").c_str());
+            return std::string("the create returned");
+        }
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        std::string found = sigismember(&blocked, SIGINT) == 1 ? "SIGINT left blocked\n" : "";
+        const std::string after = open_descriptors();
+        found += after != before ? "open before: " + before + "; after: " + after + "\n" : "";
+        return found;
+    });
+    EXPECT_EQ(outcome, "");
 }
 
 TEST_F(FileServices, ClosingAHandleTwiceIsAnInvalidHandle) {
