@@ -3,9 +3,7 @@
 #include "generator/check_sites.h"
 #include "generator/parameter_sets.h"
 
-#include <cctype>
 #include <cstdio>
-#include <map>
 #include <stdexcept>
 
 namespace e2e {
@@ -30,59 +28,13 @@ const Program& program(const std::string& name) {
 }
 
 const std::string& sample(const Program& p) {
-    static std::map<std::string, std::string> loaded;
-    auto [it, fresh] = loaded.try_emplace(p.file);
-    if (fresh) {
-        it->second = read_file(std::string(GEN4_SAMPLES_DIR) + "/" + p.file);
-        if (it->second.empty()) {
-            throw std::runtime_error(std::string("missing sample ") + p.file);
-        }
-    }
-    return it->second;
+    return oracle::sample(p.file);
 }
 
 std::string report(unsigned code, std::uint16_t site) {
     char line[64];
     std::snprintf(line, sizeof line, "Runtime error %03u at 0000:%04X.\r\n", code, site);
     return line;
-}
-
-std::size_t write_count(std::size_t size) {
-    return size / chunk + 1;
-}
-
-std::uint16_t site_after_write(const std::string& bytes, std::size_t k) {
-    if (k >= write_count(bytes.size())) {
-        return check_site::close;
-    }
-    const std::size_t filling = k * chunk - 1;
-    const std::size_t first_line_end = bytes.find("\r\n") + 2;
-    if (filling < first_line_end) {
-        return check_site::first_line;
-    }
-    const char c = bytes[filling];
-    return c == '\r' || c == '\n' ? check_site::row_end : check_site::element;
-}
-
-std::string rest_of_item(const std::string& bytes, std::size_t k) {
-    if (k >= write_count(bytes.size())) {
-        return {};
-    }
-    const std::size_t filling = k * chunk - 1;
-    if (bytes[filling] == '\r') {
-        return "\n";  // CR LF is one item
-    }
-    std::size_t end = filling + 1;
-    if (std::isdigit(static_cast<unsigned char>(bytes[filling])) != 0) {
-        while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end])) != 0) {
-            ++end;
-        }
-    }
-    return bytes.substr(filling + 1, end - filling - 1);
-}
-
-std::string file_after_lost_write(const std::string& bytes, std::size_t k) {
-    return bytes.substr(0, (k - 1) * chunk) + rest_of_item(bytes, k);
 }
 
 void expect_failure(const Result& r, unsigned code, std::uint16_t site) {

@@ -1,4 +1,5 @@
 // The keyboard break and the division trap on the real programs.
+#include "file_oracle.h"
 #include "process_runner.h"
 #include "requirements.h"
 
@@ -23,8 +24,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string sample(const char* name) {
-    return e2e::read_file(std::string(GEN4_SAMPLES_DIR) + "/" + name);
+const std::string& sample(const char* name) {
+    return oracle::sample(name);
 }
 
 class TrapsTest : public ::testing::Test {

@@ -189,6 +189,9 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
 
 Outcome device_info(Handle handle) {
     the_state.calls.push_back({Service::device_info, handle, 0, {}});
+    if (const fake::Failure* f = fake::scripted(Service::device_info); f != nullptr) {
+        return {fake::error_of(Service::device_info, *f), 0};
+    }
     const bool device = handle == 1 && the_state.standard_out_is_device;
     return {0, device ? char_device_bit : std::uint16_t{0}};
 }

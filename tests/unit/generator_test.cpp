@@ -1,6 +1,7 @@
 // The generator body against the test double: the bytes, the order of the
 // writes, and the place each failure is reported at.
 #include "fake_platform.h"
+#include "file_oracle.h"
 #include "generator/check_sites.h"
 #include "generator/parameter_sets.h"
 #include "generator/random_source.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -52,9 +51,8 @@ const Figures figures[] = {
     {&parameter_sets::gen4_7, "4_7.tst", 28582, 482382, 1, 99},
 };
 
-std::string sample(const char* name) {
-    std::ifstream in(std::string(GEN4_SAMPLES_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+const std::string& sample(const char* name) {
+    return oracle::sample(name);
 }
 
 class GeneratorTest : public ::testing::Test {
@@ -138,27 +136,19 @@ TEST_F(GeneratorTest, ASecondRunTruncatesTheFile) {
     EXPECT_EQ(fake::state().files["4_4.tst"], sample("4_4.tst"));
 }
 
-// The check site of the statement during which byte `index` of the file
-// entered the buffer.
-std::uint16_t site_of_byte(const std::string& file, std::size_t index) {
-    const std::size_t first_line_end = file.find("\r\n") + 2;
-    if (index < first_line_end) {
-        return check_site::first_line;
-    }
-    return file[index] == '\r' || file[index] == '\n' ? check_site::row_end : check_site::element;
-}
-
 TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted) {
     const std::string whole = sample("4_7.tst");
     // A write whose last byte is part of a row end, and one that is not.
     std::size_t row_end_write = 0;
     for (std::size_t k = 1; k * 128 <= whole.size(); ++k) {
-        if (site_of_byte(whole, k * 128 - 1) == check_site::row_end) {
+        if (oracle::site_after_write(whole, k) == check_site::row_end) {
             row_end_write = k;
             break;
         }
     }
     ASSERT_NE(row_end_write, 0U);
+    const std::uint16_t first_write_site = oracle::site_after_write(whole, 1);
+    const std::uint16_t third_write_site = oracle::site_after_write(whole, 3);
     struct Case {
         fake::Failure failure;
         std::uint16_t code;
@@ -168,12 +158,12 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
     const Case cases[] = {
         {{Service::create, 1, 3, {}, {}, {}}, 3, check_site::create, 0},
         {{Service::create, 1, 5, {}, {}, {}}, 5, check_site::create, 0},
-        {{Service::write, 1, 0, 60, {}, {}}, 101, site_of_byte(whole, 127), 60},
+        {{Service::write, 1, 0, 60, {}, {}}, 101, first_write_site, 60},
         {{Service::write, static_cast<int>(row_end_write), 0, 10, {}, {}},
          101,
          check_site::row_end,
          (row_end_write - 1) * 128 + 10},
-        {{Service::write, 3, 6, {}, {}, {}}, 6, site_of_byte(whole, 3 * 128 - 1), 2 * 128},
+        {{Service::write, 3, 6, {}, {}, {}}, 6, third_write_site, 2 * 128},
         {{Service::write, static_cast<int>(whole.size() / 128 + 1), 0, 5, {}, {}},
          101,
          check_site::close,
