@@ -339,6 +339,9 @@ sigjmp_buf after_break;
 TEST_F(FileServices, ABreakThatAbandonsACreateLeavesTheBreakUnblockedAndNothingOpen) {
     ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
     const std::string outcome = in_child([this] {
+        // The test may have been started with the break ignored, which
+        // the run-time would keep.
+        signal(SIGINT, SIG_DFL);
         platform::set_break_handler(leave_on_break);
         const auto open_descriptors = [] {
             std::string open;

@@ -10,7 +10,9 @@ wine=$1 probe=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
 cd "$work" || exit 1
 
-"$wine" "$probe" "\\\\.\\pipe\\gen4-console-break-$$" signal >out 2>err &
+# A script's background job starts with SIGINT ignored: this one starts
+# with it at its default, as a program run from a terminal does.
+env --default-signal=INT "$wine" "$probe" "\\\\.\\pipe\\gen4-console-break-$$" signal >out 2>err &
 pid=$!
 for _ in $(seq 100); do
     grep -q ready err 2>/dev/null && break

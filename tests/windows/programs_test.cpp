@@ -1,7 +1,9 @@
 // The four programs under Wine, each in a scratch folder of its own: the
 // exact bytes, the silence, and the report and status of real faults.
 #include "child_process.h"
+#include "file_oracle.h"
 #include "generator/check_sites.h"
+#include "requirements.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,8 @@ const Program gen4_5{"gen4_5", GEN4_GEN4_5, "4_5.tst"};
 const Program gen4_6{"gen4_6", GEN4_GEN4_6, "4_6.tst"};
 const Program gen4_7{"gen4_7", GEN4_GEN4_7, "4_7.tst"};
 
-std::string sample(const Program& p) {
-    return windows_test::read_file(std::string(GEN4_SAMPLES_DIR) + "/" + p.file);
+const std::string& sample(const Program& p) {
+    return oracle::sample(p.file);
 }
 
 std::string test_name() {
@@ -72,6 +74,14 @@ TEST(Programs, WithoutAnyStandardHandleTheFileIsStillExact) {
     EXPECT_TRUE(windows_test::read_file(dir + "/" + gen4_7.file) == sample(gen4_7));
 }
 
+// The output file is a link to the full device, which refuses every write
+// (made by the test fixture): the write at the end of the first line fails
+// with fewer bytes taken, right there.
+TEST(Faults, ARefusingDeviceFailsWith101AtTheFirstLine) {
+    const std::string dir = std::string(GEN4_SCRATCH_DIR) + "/full-device";
+    expect_failure(windows_test::run({gen4_7.path, "", dir}), 101, check_site::first_line);
+}
+
 TEST(Faults, ADirectoryInTheFilesPlaceIsAccessDenied) {
     const std::string dir = windows_test::scratch_dir(test_name());
     ASSERT_NE(CreateDirectoryA((dir + "/" + gen4_4.file).c_str(), nullptr), FALSE);
@@ -111,24 +121,12 @@ std::string missing_drive(const char* drive) {
 
 TEST(Drives, AReadOnlyDriveRefusesTheCreate) {
     const std::string missing = missing_drive(GEN4_READONLY_DRIVE);
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
+    GEN4_REQUIRE(missing.empty(), missing + " (privilege: mounting, as root)");
     // Wine reports a read-only mount as access denied; a write-protected
     // medium (ERROR_WRITE_PROTECT, 150) is in the error code table.
     const std::string dir = std::string(GEN4_READONLY_DRIVE) + "\\";
     expect_failure(windows_test::run({gen4_6.path, "", dir}), 5, check_site::create);
     EXPECT_EQ(GetFileAttributesA((dir + gen4_6.file).c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-// The check that follows the write made when byte `filled` (from 0) is
-// stored: the element's, or the row end's when that byte is its CR or LF.
-std::uint16_t site_storing(const std::string& bytes, std::size_t filled) {
-    const std::size_t first_line_end = bytes.find('\n');
-    if (filled <= first_line_end) {
-        return check_site::first_line;
-    }
-    return bytes[filled] == '\r' || bytes[filled] == '\n' ? check_site::row_end : check_site::element;
 }
 
 struct FullCase {
@@ -144,9 +142,7 @@ class FullDrive : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(FullDrive, KeepsWhatTheDriveTookAndEndsWith101AtTheStatementThatFilledTheBuffer) {
     const std::string missing = missing_drive(GEN4_FULL_DRIVE);
-    if (!missing.empty()) {
-        GTEST_SKIP() << missing;
-    }
+    GEN4_REQUIRE(missing.empty(), missing + " (privilege: mounting, as root)");
     const FullCase& c = GetParam();
     const std::string root = std::string(GEN4_FULL_DRIVE) + "\\";
     DeleteFileA((root + c.program.file).c_str());
@@ -161,9 +157,9 @@ TEST_P(FullDrive, KeepsWhatTheDriveTookAndEndsWith101AtTheStatementThatFilledThe
     const Result r = windows_test::run({c.program.path, "", root});
     const std::string whole = sample(c.program);
     ASSERT_LT(c.free_bytes + 128, whole.size());
-    // The write that starts at the first byte that does not fit is made
-    // when the buffer's last byte is stored.
-    expect_failure(r, 101, site_storing(whole, c.free_bytes + 127));
+    // The write that starts at the first byte that does not fit fails.
+    ASSERT_EQ(c.free_bytes % oracle::chunk, 0U);
+    expect_failure(r, 101, oracle::site_after_write(whole, c.free_bytes / oracle::chunk + 1));
     const std::string kept = windows_test::read_file(root + c.program.file);
     EXPECT_EQ(kept.size(), c.free_bytes);
     EXPECT_TRUE(kept == whole.substr(0, kept.size())) << "a prefix of the sample";

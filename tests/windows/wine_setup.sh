@@ -39,6 +39,9 @@ prepare)
     wine=$1 drives=$2 full=$3 readonly=$4 scratch=$5
     : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
     rm -rf "$scratch" && mkdir -p "$scratch"
+    # A folder whose output file is the full device, which refuses every
+    # write: a Windows program cannot make such a link itself.
+    mkdir -p "$scratch/full-device" && ln -s /dev/full "$scratch/full-device/4_7.tst"
     # One Wine server for the whole run, with the prefix's own processes,
     # started here without the test's output: a server that a test's Wine
     # start brought up would hold that test's output open until it exits,
