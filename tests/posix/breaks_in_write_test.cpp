@@ -1,0 +1,99 @@
+// Two keyboard breaks that arrive while a write is on its way to the
+// system: a write to a regular file always finishes, so it is never
+// abandoned and its bytes are kept; a write that could block forever (a
+// pipe) is abandoned at the second. The test binary is linked with every
+// call of write wrapped, so the breaks come exactly there.
+#include "runtime/platform/platform.h"
+#include "runtime/platform/vectors.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern "C" ssize_t __real_write(int fd, const void* data, std::size_t size);
+
+namespace {
+
+// Breaks the next write meets before the system sees it.
+int breaks_before_next_write = 0;
+int breaks_taken = 0;
+
+// As the run-time's handler does during a write, the break waits for it.
+void count_break() {
+    ++breaks_taken;
+}
+
+}  // namespace
+
+extern "C" ssize_t __wrap_write(int fd, const void* data, std::size_t size) {
+    for (; breaks_before_next_write > 0; --breaks_before_next_write) {
+        raise(SIGINT);
+    }
+    return __real_write(fd, data, size);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a write of ten bytes through the platform gives with two breaks on
+// its way, in a child process: "" when as expected.
+std::string write_with_two_breaks(bool regular_file, const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(20);
+        signal(SIGINT, SIG_DFL);
+        platform::set_break_handler(count_break);
+        int fds[2] = {-1, -1};
+        if (regular_file) {
+            fds[1] = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        } else if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            _exit(10);
+        }
+        const auto handle = static_cast<platform::Handle>(fds[1]);
+        if (fds[1] < 0 || platform::device_info(handle).error != 0) {
+            _exit(11);
+        }
+        const std::string text = "0123456789";
+        breaks_before_next_write = 2;
+        const platform::Outcome written =
+            platform::write(handle, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        char got[16];
+        const ssize_t in_pipe = regular_file ? 0 : read(fds[0], got, sizeof got);
+        const bool as_expected = written.error == 0 && breaks_taken == 1 &&
+                                 (regular_file ? written.value == 10 : written.value == 0 && in_pipe < 0);
+        _exit(as_expected ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return "waitpid failed";
+        }
+    }
+    if (!WIFEXITED(status)) {
+        return "the child ended by signal " + std::to_string(WTERMSIG(status));
+    }
+    return WEXITSTATUS(status) == 0 ? "" : "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+TEST(BreaksInAWrite, ARegularFileKeepsItsBytesAndAPipeWriteIsAbandoned) {
+    std::string pattern = (fs::temp_directory_path() / "gen4-breaks-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string file = pattern + "/file";
+
+    EXPECT_EQ(write_with_two_breaks(true, file), "") << "a regular file";
+    std::error_code ignored;
+    EXPECT_EQ(fs::file_size(file, ignored), 10U) << "the bytes of the regular file's write";
+    EXPECT_EQ(write_with_two_breaks(false, file), "") << "a pipe";
+    fs::remove_all(pattern, ignored);
+}
+
+}  // namespace
