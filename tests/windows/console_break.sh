@@ -24,7 +24,23 @@ if ! grep -q ready err; then
     kill -KILL "$pid" 2>/dev/null
     exit 1
 fi
-sleep 0.2  # blocked in its write by now
+# Blocked in its write: the process waits on the Wine server's answer.
+# Seen asleep there twice in a row, within five seconds.
+blocked=0
+for _ in $(seq 100); do
+    if [ "$(cat "/proc/$pid/wchan" 2>/dev/null)" = anon_pipe_read ]; then
+        blocked=$((blocked + 1))
+        [ "$blocked" -ge 2 ] && break
+    else
+        blocked=0
+    fi
+    sleep 0.05
+done
+if [ "$blocked" -lt 2 ]; then
+    echo "FAIL: the probe was not seen blocked in its write within 5 s"
+    kill -KILL "$pid" 2>/dev/null
+    exit 1
+fi
 sent=$(date +%s%N)
 kill -INT "$pid"
 for _ in $(seq 30); do
