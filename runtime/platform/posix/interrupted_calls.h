@@ -5,9 +5,11 @@
 // records it, and the service acts on it on the program's own stack, where
 // running the termination is safe, as soon as the call it is in allows:
 //   - a create, an open or a close takes the break before the call, and a
-//     create or open that blocks (a FIFO nobody opens) is abandoned at once;
+//     create or open that blocks (a FIFO nobody opens) is abandoned at once,
+//     closing what it opened if the open had returned;
 //   - a write first finishes its bytes, which the stream has already let go
-//     of, and takes the break after; only a second break abandons it.
+//     of, and takes the break after; only a second break abandons it, and
+//     never a write to a regular file, which always finishes.
 #pragma once
 
 #include <csetjmp>
