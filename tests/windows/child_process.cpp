@@ -96,7 +96,8 @@ Child::Child(const Launch& launch) : launch_(launch) {
     HANDLE err = nullptr;
     if (!launch.no_standard_handles) {
         in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-        out = inheritable(out_name_, GENERIC_WRITE, CREATE_ALWAYS);
+        out = launch.stdout_name.empty() ? inheritable(out_name_, GENERIC_WRITE, CREATE_ALWAYS)
+                                         : inheritable(launch.stdout_name, GENERIC_WRITE, OPEN_EXISTING);
         err = inheritable(err_name_, GENERIC_WRITE, CREATE_ALWAYS);
     }
     startup.hStdInput = in;

@@ -24,6 +24,8 @@ struct Launch {
     // Started with no standard handles at all, instead of a null input and
     // caught output and error.
     bool no_standard_handles = false;
+    // Standard output opened by this name (a pipe's, say) instead of caught.
+    std::string stdout_name;
     // Runs the program as a debuggee and calls this once it stops at its
     // first breakpoint: the loader has set the process up, the program's
     // own code has not run yet.

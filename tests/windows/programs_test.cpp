@@ -82,6 +82,30 @@ TEST(Faults, ARefusingDeviceFailsWith101AtTheFirstLine) {
     expect_failure(windows_test::run({gen4_7.path, "", dir}), 101, check_site::first_line);
 }
 
+// A pipe in message mode keeps each write apart: the report is one write,
+// so the lines of programs that share one pipe never mix.
+TEST(Faults, TheReportIsOneWrite) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    ASSERT_NE(CreateDirectoryA((dir + "/" + gen4_4.file).c_str(), nullptr), FALSE);
+    const std::string name = "\\\\.\\pipe\\gen4-report-" + std::to_string(GetCurrentProcessId());
+    const HANDLE pipe =
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 1,
+                         4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    Launch launch{gen4_4.path, "", dir};
+    launch.stdout_name = name;
+    const Result r = windows_test::run(launch);
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 5U);
+    std::string first(4096, '\0');
+    DWORD got = 0;
+    const BOOL read = ReadFile(pipe, first.data(), static_cast<DWORD>(first.size()), &got, nullptr);
+    CloseHandle(pipe);
+    first.resize(got);
+    EXPECT_TRUE(read != FALSE || GetLastError() == ERROR_MORE_DATA);
+    EXPECT_EQ(first, windows_test::report(5, check_site::create)) << "the first write";
+}
+
 TEST(Faults, ADirectoryInTheFilesPlaceIsAccessDenied) {
     const std::string dir = windows_test::scratch_dir(test_name());
     ASSERT_NE(CreateDirectoryA((dir + "/" + gen4_4.file).c_str(), nullptr), FALSE);
