@@ -6,11 +6,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -139,6 +142,32 @@ TEST(StandardHandles, TheReportIsOneWrite) {
     close(fds[0]);
     EXPECT_EQ(std::string(packet.data(), static_cast<std::size_t>(std::max<ssize_t>(first, 0))),
               report(3, check_site::create));
+}
+
+// The runner never hangs: a program reaped behind its back ends the wait
+// at once with a failure, and one that runs on is killed at the limit.
+TEST(Runner, EveryWaitEndsAndSaysWhy) {
+    ScratchDir dir;
+    Launch quick;
+    quick.argv = {"/bin/true"};
+    quick.dir = dir.path();
+    Child reaped = start(quick);
+    ASSERT_EQ(waitpid(reaped.pid, nullptr, 0), reaped.pid);
+    const Result lost = wait(reaped, std::chrono::milliseconds{5000});
+    EXPECT_FALSE(lost.exited);
+    EXPECT_FALSE(lost.timed_out);
+    EXPECT_NE(lost.failure.find("waitpid failed"), std::string::npos) << lost.failure;
+
+    Launch slow;
+    slow.argv = {"/bin/sleep", "60"};
+    slow.dir = dir.path();
+    Child running = start(slow);
+    const auto began = std::chrono::steady_clock::now();
+    const Result killed = wait(running, std::chrono::milliseconds{200});
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds{5});
+    EXPECT_TRUE(killed.timed_out);
+    EXPECT_FALSE(killed.exited);
+    EXPECT_EQ(killed.status, SIGKILL);
 }
 
 TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
