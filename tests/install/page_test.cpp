@@ -62,7 +62,8 @@ Lines page_lines() {
 Lines arguments(const std::string& line) {
     Lines found;
     const std::regex argument(R"re("([^"]*)"|(\S+))re");
-    for (auto m = std::sregex_iterator(line.begin(), line.end(), argument); m != std::sregex_iterator(); ++m) {
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), argument); m != std::sregex_iterator();
+         ++m) {
         found.push_back((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
     }
     return found;
@@ -155,9 +156,8 @@ std::set<unsigned> device_error_codes() {
 // the version the page documents.
 TEST(ManualPage, TitleLineNamesThisVersion) {
     const Lines lines = page_lines();
-    const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with(".TH ");
-    });
+    const auto title = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.starts_with(".TH "); });
     ASSERT_NE(title, lines.end()) << "the page has no .TH line";
     const Lines fields = arguments(*title);
     ASSERT_EQ(fields.size(), 6U) << *title;
@@ -170,8 +170,9 @@ TEST(ManualPage, TitleLineNamesThisVersion) {
 // The sections a command's page has, in the order readers expect; each one
 // the page has comes in its place, and the first six are there.
 TEST(ManualPage, SectionsComeInTheConventionalOrder) {
-    const Lines conventional{"NAME",  "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "DIAGNOSTICS",
-                             "ENVIRONMENT", "FILES", "NOTES", "BUGS", "EXAMPLES", "AUTHORS", "SEE ALSO"};
+    const Lines conventional{"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                             "DIAGNOSTICS", "ENVIRONMENT", "FILES",       "NOTES",   "BUGS",
+                             "EXAMPLES",    "AUTHORS",     "SEE ALSO"};
     Lines found;
     for (const std::string& line : page_lines()) {
         if (line.starts_with(".SH ")) {
