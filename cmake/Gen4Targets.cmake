@@ -64,6 +64,14 @@ endfunction()
 # library so built holds the compiler's intermediate code, which only a link
 # with the same option can read (GCC's linker plugin reads it anyway, Clang's
 # only when asked), so whatever links the library links with it too.
+#
+# Clang's default for it, ThinLTO, renames each file's internal symbols with
+# a hash that takes in the file's path, so that the program's build ID, and with it the
+# package, would depend on the folder it was built in; whole-program LTO
+# needs no renaming.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STREQUAL "-flto=thin")
+  set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
+endif()
 function(gen4_optimise_across_files target)
   set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   get_target_property(type ${target} TYPE)
