@@ -72,11 +72,13 @@ endfunction()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STREQUAL "-flto=thin")
   set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
 endif()
+# Every configuration but Debug has it: Release, and a distribution's own
+# (None, or none at all).
 function(gen4_optimise_across_files target)
-  set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
-    target_link_options(${target} INTERFACE "$<$<CONFIG:Release>:${CMAKE_CXX_COMPILE_OPTIONS_IPO}>")
+    target_link_options(${target} INTERFACE "$<$<NOT:$<CONFIG:Debug>>:${CMAKE_CXX_COMPILE_OPTIONS_IPO}>")
   endif()
 endfunction()
 
