@@ -69,16 +69,17 @@ endfunction()
 # only when asked), so whatever links the library links with it too.
 #
 # Clang's default for it, ThinLTO, renames each file's internal symbols with
-# a hash that takes in the file's path, so that the program's build ID, and with it the
-# package, would depend on the folder it was built in; whole-program LTO
-# needs no renaming.
+# a hash that takes in the file's path, so that the program's build ID, and
+# with it the package, would depend on the folder it was built in;
+# whole-program LTO needs no renaming.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STREQUAL "-flto=thin")
   set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
 endif()
 # Every configuration but Debug has it: Release, and a distribution's own
 # (None, or none at all).
 function(gen4_optimise_across_files target)
-  set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
+  set_target_properties(${target} PROPERTIES
+    INTERPROCEDURAL_OPTIMIZATION ON INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY")
     target_link_options(${target} INTERFACE "$<$<NOT:$<CONFIG:Debug>>:${CMAKE_CXX_COMPILE_OPTIONS_IPO}>")
