@@ -1,9 +1,25 @@
 # How the generator, the run-time and its platform layer are built, and how
 # one program is made of them.
 
+# The project's presets and its CI turn warnings into errors; a plain
+# configure, as a distribution's build makes it, does not, so that a newer
+# compiler's new warning does not stop the build of a release.
+option(GEN4_WERROR "Treat the compiler's warnings as errors" OFF)
 set(GEN4_WARNINGS
   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-  -Wold-style-cast -Wnon-virtual-dtor -Werror)
+  -Wold-style-cast -Wnon-virtual-dtor)
+if(GEN4_WERROR)
+  list(APPEND GEN4_WARNINGS -Werror)
+endif()
+
+# CMake takes CXXFLAGS and LDFLAGS from the environment at the first
+# configure, but not CPPFLAGS, where a distribution puts its preprocessor
+# flags (dpkg-buildflags: -D_FORTIFY_SOURCE=2). They are taken the same way.
+set(GEN4_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
+  "Preprocessor flags for every compile; CPPFLAGS of the environment at the first configure")
+separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
+add_compile_options(${gen4_cppflags})
+
 # The programs use no exceptions and no run-time type information.
 set(GEN4_CODE_FLAGS -fno-exceptions -fno-rtti)
 set(GEN4_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -40,21 +56,85 @@ function(gen4_add_code_libraries suffix)
       target_link_options(${target} PUBLIC -fsanitize=address,undefined)
     else()
       gen4_optimise_across_files(${target})
+      gen4_harden(${target})
     endif()
   endforeach()
   target_link_libraries(gen4_generator${suffix} PUBLIC gen4_runtime${suffix})
 endfunction()
 
 # Link-time optimisation lets the stream's small item writes inline into the
-# generator's loop, so a program costs little more than its writes.
+# generator's loop, so a program costs little more than its writes. A
+# library so built holds the compiler's intermediate code, which only a link
+# with the same option can read (GCC's linker plugin reads it anyway, Clang's
+# only when asked), so whatever links the library links with it too.
+#
+# Clang's default for it, ThinLTO, renames each file's internal symbols with
+# a hash that takes in the file's path, so that the program's build ID, and
+# with it the package, would depend on the folder it was built in;
+# whole-program LTO needs no renaming.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STREQUAL "-flto=thin")
+  set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
+endif()
+# Every configuration but Debug has it: Release, and a distribution's own
+# (None, or none at all).
 function(gen4_optimise_across_files target)
-  set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  set_target_properties(${target} PROPERTIES
+    INTERPROCEDURAL_OPTIMIZATION ON INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} INTERFACE "$<$<NOT:$<CONFIG:Debug>>:${CMAKE_CXX_COMPILE_OPTIONS_IPO}>")
+  endif()
+endfunction()
+
+# The shipped code is built as a distribution hardens its programs: with
+# the C library's checked variants of its calls where the sizes are known
+# (_FORTIFY_SOURCE, which needs an optimised build; unless the flags given
+# already choose a level) and, for a program, with its relocations made
+# read-only and bound at start (relro, now).
+function(gen4_harden target)
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+  endif()
+  if(NOT "${CMAKE_CXX_FLAGS} ${GEN4_CPPFLAGS}" MATCHES "_FORTIFY_SOURCE")
+    target_compile_definitions(${target} PRIVATE
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
+  endif()
+endfunction()
+
+# A program of the family is linked with the C library alone: it uses
+# nothing of the C++ library, whose start-up allocates, nor of the
+# unwinder. Only the compiler's own support library (libgcc, static) joins.
+function(gen4_link_without_cxx_library target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+    target_link_options(${target} PRIVATE -nodefaultlibs)
+    target_link_libraries(${target} PRIVATE c gcc)
+  endif()
 endfunction()
 
 function(gen4_link_program target suffix)
   target_compile_options(${target} PRIVATE ${GEN4_WARNINGS} ${GEN4_CODE_FLAGS})
   target_link_libraries(${target} PRIVATE
     gen4_generator${suffix} gen4_runtime${suffix} gen4_platform${suffix})
+endfunction()
+
+# `cmake --install --strip`, and CPack, which strips too, also drop the
+# compiler's version notes (.comment), as a distribution's strip does.
+function(gen4_strip_comment_on_install target)
+  if(NOT CMAKE_STRIP OR WIN32)
+    return()
+  endif()
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:${target}>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${program}\" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"could not strip .comment from \${program}\")
+      endif()
+    endif()")
 endfunction()
 
 # gen4_add_program(<name>) builds the program <name> from programs/<name>.cpp,
@@ -69,7 +149,10 @@ function(gen4_add_program name)
   add_executable(${name} "${entry}")
   gen4_link_program(${name} "")
   gen4_optimise_across_files(${name})
+  gen4_harden(${name})
+  gen4_link_without_cxx_library(${name})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
+  gen4_strip_comment_on_install(${name})
   set_property(GLOBAL APPEND PROPERTY GEN4_PROGRAMS ${name})
   if(GEN4_BUILD_TESTS)
     add_executable(${name}_sanitized "${entry}")

@@ -1,7 +1,19 @@
-# Shared by the install tests; sourced, not run.
+# Shared by the install and parameter-set tests; sourced, not run.
 
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
+
+# need TOOL PACKAGE: ends the test when TOOL is not installed, naming the
+# Debian package that has it: skipped (77), or failed under CI.
+need() {
+    command -v "$1" >/dev/null 2>&1 && return 0
+    if [ -n "${CI:-}" ]; then
+        echo "FAILED: $1 is not installed (Debian package $2), and CI is set"
+        exit 1
+    fi
+    echo "SKIPPED: $1 is not installed (Debian package $2)"
+    exit 77
+}
 
 # check_run PROGRAM_PATH NAME RUN_DIR SAMPLES_DIR WHAT: runs the program in
 # a scratch folder of its own; it must print nothing, end with 0 and write
@@ -17,4 +29,41 @@ check_run() {
         fail "$what printed something"
     fi
     cmp "$run/$file" "$samples/$file" || fail "$what did not write $samples/$file"
+}
+
+# copy_tree SOURCE_DIR COPY: the source tree as a fresh clone holds it,
+# without the repository, the build folders and the files the programs
+# write when run in the top folder.
+copy_tree() {
+    rm -rf "$2"
+    mkdir -p "$2"
+    (cd "$1" && tar --no-wildcards-match-slash --exclude=./.git --exclude=./build --exclude='./build-*' --exclude='./*.tst' -cf - .) |
+        (cd "$2" && tar -xf -)
+}
+
+# configure_copy SOURCE_DIR BUILD_DIR CXX [CMAKE_OPTION...]: configures a
+# copied tree with Ninja, as the project's presets do (warnings are errors),
+# with the given compiler; the output only when it fails.
+configure_copy() {
+    src=$1 bin=$2 cxx=$3
+    shift 3
+    if ! log=$("${CMAKE:-cmake}" -S "$src" -B "$bin" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=ON "$@" 2>&1); then
+        printf '%s\n' "$log"
+        echo "FAILED: configure $src in $bin"
+        exit 1
+    fi
+}
+
+# build_copy BUILD_DIR [TARGET...]: two jobs at most.
+build_copy() {
+    bin=$1
+    shift
+    targets=
+    [ "$#" -gt 0 ] && targets="--target $*"
+    # shellcheck disable=SC2086
+    if ! log=$("${CMAKE:-cmake}" --build "$bin" -j 2 $targets 2>&1); then
+        printf '%s\n' "$log" | tail -n 60
+        echo "FAILED: build in $bin"
+        exit 1
+    fi
 }

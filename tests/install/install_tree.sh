@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs a build folder into a fresh prefix and checks the tree: the
-# programs in bin, the page and one link to it for each program in
-# share/man/man1, nothing else; then runs every installed program in a
-# scratch folder and compares its file with the sample.
+# programs in bin; in share/man/man1 the page under the first program's
+# name and a link to it for each other program; nothing else. Then runs
+# every installed program in a scratch folder and compares its file with
+# the sample.
 # usage: install_tree.sh CMAKE BUILD_DIR PREFIX PAGE SAMPLES_DIR PROGRAM...
 cmake=$1 build=$2 prefix=$3 page=$4 samples=$5
 shift 5
@@ -18,12 +19,13 @@ if ! log=$("$cmake" --install "$build" --prefix "$prefix" 2>&1); then
 fi
 
 man1=$prefix/share/man/man1
-expected="$man1/gen4.1"
-if [ -f "$man1/gen4.1" ] && [ ! -L "$man1/gen4.1" ]; then
-    has_mode "$man1/gen4.1" 0644 || fail "$man1/gen4.1 is not mode 0644"
-    cmp -s "$man1/gen4.1" "$page" || fail "$man1/gen4.1 differs from $page"
+first=$1.1
+expected=
+if [ -f "$man1/$first" ] && [ ! -L "$man1/$first" ]; then
+    has_mode "$man1/$first" 0644 || fail "$man1/$first is not mode 0644"
+    cmp -s "$man1/$first" "$page" || fail "$man1/$first differs from $page"
 else
-    fail "$man1/gen4.1 is not a plain file"
+    fail "$man1/$first is not a plain file"
 fi
 for program in "$@"; do
     binary=$prefix/bin/$program
@@ -35,11 +37,12 @@ $man1/$program.1"
     else
         fail "$binary is not a plain file"
     fi
+    [ "$program.1" = "$first" ] && continue
     target=$(readlink "$man1/$program.1")
-    [ "$target" = gen4.1 ] || fail "$man1/$program.1 is not a link to gen4.1 (it points to '$target')"
+    [ "$target" = "$first" ] || fail "$man1/$program.1 is not a link to $first (it points to '$target')"
 done
 installed=$(find "$prefix" ! -type d | sort)
-expected=$(printf '%s\n' "$expected" | sort)
+expected=$(printf '%s\n' "$expected" | sed '/^$/d' | sort)
 if [ "$installed" != "$expected" ]; then
     echo "installed:"; printf '%s\n' "$installed"
     echo "expected:"; printf '%s\n' "$expected"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Formats the manual page with one formatter and fails on any warning.
 # usage: lint_page.sh groff|mandoc PAGE
-# Exits 77 (skipped) when the formatter is not installed.
+# Exits 77 (skipped) when the formatter is not installed, or fails under CI.
+. "$(dirname "$0")/checks.sh"
 tool=$1
 page=$2
 case $tool in
@@ -9,10 +10,7 @@ case $tool in
     mandoc) package=mandoc; set -- mandoc -T lint "$page" ;;
     *) echo "unknown formatter $tool" >&2; exit 2 ;;
 esac
-if ! command -v "$1" >/dev/null 2>&1; then
-    echo "SKIPPED: $1 is not installed (Debian package $package)"
-    exit 77
-fi
+need "$1" "$package"
 messages=$("$@" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || [ -n "$messages" ]; then

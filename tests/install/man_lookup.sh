@@ -2,17 +2,13 @@
 # Looks every program up in an installed manual tree with man(1): each name
 # must find the family's page and show it.
 # usage: man_lookup.sh MAN_DIR PAGE PROGRAM...
-# Exits 77 (skipped) when man is not installed.
+# Exits 77 (skipped) when man is not installed, or fails under CI.
 mandir=$1 page=$2
 shift 2
-if ! command -v man >/dev/null 2>&1; then
-    echo "SKIPPED: man is not installed (Debian package man-db)"
-    exit 77
-fi
+. "$(dirname "$0")/checks.sh"
+need man man-db
 unset MANPATH MANOPT MANSECT MANPAGER PAGER
 export MANWIDTH=80 LC_ALL=C
-failed=0
-fail() { echo "FAILED: $*"; failed=1; }
 for program in "$@"; do
     if ! found=$(man -M "$mandir" -w "$program" 2>&1); then
         fail "man -M $mandir -w $program: $found"

@@ -1,27 +1,41 @@
 #!/bin/sh
 # Builds the Debian package of a build folder with CPack, checks its fields
-# and its files (names, modes, owner, the compressed page), unpacks it into
-# a scratch root with dpkg -x and runs one program from there in a scratch
-# folder, comparing its file with the sample.
-# usage: package.sh CPACK BUILD_DIR SCRATCH VERSION PAGE SAMPLES_DIR RUN_PROGRAM PROGRAM...
-# Exits 77 (skipped) when the Debian tools are not installed.
-cpack=$1 build=$2 scratch=$3 version=$4 page=$5 samples=$6 run_program=$7
-shift 7
-for tool in dpkg dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev gzip; do
-    name=${tool%%:*} package=${tool#*:}
-    if ! command -v "$name" >/dev/null 2>&1; then
-        echo "SKIPPED: $name is not installed (Debian package $package)"
-        exit 77
-    fi
-done
+# and its files (names, modes, owner, times, the compressed page, the
+# copyright file and the changelog, stripped programs that need the C
+# library alone), unpacks it into a scratch root with dpkg -x and runs one
+# program from there in a scratch folder, comparing its file with the
+# sample. The package stays in SCRATCH/out for lintian.
+# usage: package.sh CPACK BUILD_DIR SOURCE_DIR SCRATCH VERSION PAGE SAMPLES_DIR RUN_PROGRAM PROGRAM...
+# Exits 77 (skipped) when the Debian tools are not installed, or fails under CI.
+cpack=$1 build=$2 src=$3 scratch=$4 version=$5 page=$6 samples=$7 run_program=$8
+shift 8
 . "$(dirname "$0")/checks.sh"
+need dpkg dpkg
+need dpkg-deb dpkg
+need dpkg-shlibdeps dpkg-dev
+need gzip gzip
+need readelf binutils
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
+# The time of every file: the commit's, or the changelog's latest entry's
+# where the sources are no repository of their own.
+unset SOURCE_DATE_EPOCH
+changelog=$src/packaging/changelog
+if command -v git >/dev/null 2>&1 && [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$src" ]; then
+    epoch=$(git -C "$src" log -1 --format=%ct)
+    whose="the commit's"
+else
+    epoch=$(date -d "$(sed -n 's/^ -- .*>  //p' "$changelog" | head -n 1)" +%s)
+    whose="the changelog's"
+fi
 if ! (cd "$build" && "$cpack" -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
     cat "$scratch/cpack.log"
     echo "FAILED: cpack -G DEB in $build"
     exit 1
+fi
+if grep -i warning "$scratch/cpack.log"; then
+    fail "cpack warns"
 fi
 arch=$(dpkg --print-architecture)
 deb=$scratch/out/gen4_${version}_$arch.deb
@@ -40,43 +54,81 @@ case $(field Maintainer) in
     ?*" <"?*@?*">") ;;
     *) fail "Maintainer is not a name and an address: $(field Maintainer)" ;;
 esac
-case $(field Depends) in
-    *libc6*) ;;
-    *) fail "Depends does not name the C library: $(field Depends)" ;;
-esac
+# The C library and nothing else: no C++ library, no unwinder.
+printf '%s\n' "$(field Depends)" | grep -Eq '^libc6( \(>= [^)]+\))?$' ||
+    fail "Depends is not the C library alone: $(field Depends)"
 # A summary line, then an extended description.
 if [ "$(field Description | wc -l)" -lt 2 ] || [ -z "$(field Description | head -n 1)" ]; then
     fail "the description has no summary line and extended text"
 fi
 
-# Every entry: mode, owner and name (and a link's target), nothing else.
-listed=$(dpkg-deb -c "$deb" | awk '{ line = $1 " " $2; for (k = 6; k <= NF; ++k) line = line " " $k; print line }' | sort)
+# Every entry: mode, owner, time and name (and a link's target), nothing else.
+when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+listed=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time |
+    awk '{ line = $1 " " $2 " " $4 " " $5; for (k = 6; k <= NF; ++k) line = line " " $k; print line }' | sort)
 man1=./usr/share/man/man1
-expected="drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root $man1/
--rw-r--r-- root/root $man1/gen4.1.gz"
+doc=./usr/share/doc/gen4
+first=$1.1.gz
+expected=
+for dir in ./ ./usr/ ./usr/bin/ ./usr/share/ ./usr/share/doc/ $doc/ ./usr/share/man/ $man1/; do
+    expected="$expected
+drwxr-xr-x root/root $when $dir"
+done
+expected="$expected
+-rw-r--r-- root/root $when $doc/copyright
+-rw-r--r-- root/root $when $doc/changelog.gz
+-rw-r--r-- root/root $when $man1/$first"
 for program in "$@"; do
     expected="$expected
--rwxr-xr-x root/root ./usr/bin/$program
-lrwxrwxrwx root/root $man1/$program.1.gz -> gen4.1.gz"
+-rwxr-xr-x root/root $when ./usr/bin/$program"
+    [ "$program.1.gz" = "$first" ] ||
+        expected="$expected
+lrwxrwxrwx root/root $when $man1/$program.1.gz -> $first"
 done
-expected=$(printf '%s\n' "$expected" | sort)
+expected=$(printf '%s\n' "$expected" | sed '/^$/d' | sort)
+# dpkg-deb lists the top folder only in some versions.
+listed=$(printf '%s\n' "$listed" | grep -v ' \./$')
+expected=$(printf '%s\n' "$expected" | grep -v ' \./$')
 if [ "$listed" != "$expected" ]; then
     echo "in the package:"; printf '%s\n' "$listed"
-    echo "expected:"; printf '%s\n' "$expected"
+    echo "expected ($whose time, $when UTC):"; printf '%s\n' "$expected"
     fail "the package does not hold the expected files"
 fi
 
 root=$scratch/root
 dpkg -x "$deb" "$root" || fail "dpkg -x $deb $root"
-# The page compressed as gzip -9n does: no name, no time, best compression.
-compressed=$root/usr/share/man/man1/gen4.1.gz
-gzip -dc "$compressed" | cmp -s - "$page" || fail "$compressed does not hold $page"
-header=$(od -An -tu1 -N9 "$compressed" | tr -s ' ' ' ')
-[ "$header" = " 31 139 8 0 0 0 0 0 2" ] || fail "$compressed is not as gzip -9n makes it: no name, no time, best compression (header$header)"
+# Compressed as gzip -9n does: no name, no time, best compression.
+check_gzip() {
+    gzip -dc "$1" | cmp -s - "$2" || fail "$1 does not hold $2"
+    header=$(od -An -tu1 -N9 "$1" | tr -s ' ' ' ')
+    [ "$header" = " 31 139 8 0 0 0 0 0 2" ] || fail "$1 is not as gzip -9n makes it: no name, no time, best compression (header$header)"
+}
+check_gzip "$root/usr/share/man/man1/$first" "$page"
+check_gzip "$root/usr/share/doc/gen4/changelog.gz" "$changelog"
+
+# The copyright file: Debian's machine-readable format, the Expat (MIT)
+# terms of LICENSE, each line indented, a blank line as " .".
+copyright=$root/usr/share/doc/gen4/copyright
+license=$src/LICENSE
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$copyright does not name the machine-readable format on its first line"
+grep -qx 'Files: \*' "$copyright" || fail "$copyright has no paragraph for every file"
+holders=$(sed -n 's/^Copyright (c) //p' "$license")
+grep -qx "Copyright: $holders" "$copyright" || fail "$copyright does not name the holders of $license: $holders"
+terms=$(sed -n '/^Copyright (c) /,$p' "$license" | sed '1,2d')
+shown=$(sed -n '/^License: Expat$/,$p' "$copyright" | sed '1d; s/^ \.$//; s/^ //')
+[ -n "$terms" ] && [ "$shown" = "$terms" ] || fail "$copyright does not hold the terms of $license under License: Expat"
+
+# Stripped, as a distribution strips: no symbol table, no compiler notes.
+for program in "$@"; do
+    sections=$(readelf -SW "$root/usr/bin/$program")
+    case $sections in
+        *" .symtab "*) fail "$program is not stripped" ;;
+    esac
+    case $sections in
+        *" .comment "*) fail "$program keeps its .comment section" ;;
+    esac
+done
 
 check_run "$root/usr/bin/$run_program" "$run_program" "$scratch/run" "$samples" "$run_program from the package"
 [ "$failed" -eq 0 ] && echo "built, checked, unpacked and ran: $deb"

@@ -2,8 +2,9 @@
 // from the run-time and its platform layer themselves (every host error
 // through the real mapping, with the device-error handler installed as a
 // program installs it), the report's places from the check sites, and each
-// program's figures from its parameter set and its sample file; the page is
-// read from its roff source.
+// program's figures from its parameter set and its sample file, its title
+// line from the project's version; the page is read from its roff source.
+#include "built_sets.h"
 #include "generator/check_sites.h"
 #include "generator/parameter_sets.h"
 #include "runtime/frame.h"
@@ -21,7 +22,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +45,28 @@ std::map<std::string, Lines> page_sections() {
         }
     }
     return sections;
+}
+
+// The page's source lines, in order.
+Lines page_lines() {
+    std::ifstream in(GEN4_MAN_PAGE);
+    EXPECT_TRUE(in) << "cannot read " << GEN4_MAN_PAGE;
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The arguments of a request line, each quoted one whole.
+Lines arguments(const std::string& line) {
+    Lines found;
+    const std::regex argument(R"re("([^"]*)"|(\S+))re");
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), argument); m != std::sregex_iterator();
+         ++m) {
+        found.push_back((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
+    }
+    return found;
 }
 
 // A source line as the text it shows: the macro name, quotes, font changes,
@@ -130,6 +152,46 @@ std::set<unsigned> device_error_codes() {
     return codes;
 }
 
+// .TH title section date source manual: the source names the package and
+// the version the page documents.
+TEST(ManualPage, TitleLineNamesThisVersion) {
+    const Lines lines = page_lines();
+    const auto title = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.starts_with(".TH "); });
+    ASSERT_NE(title, lines.end()) << "the page has no .TH line";
+    const Lines fields = arguments(*title);
+    ASSERT_EQ(fields.size(), 6U) << *title;
+    EXPECT_EQ(fields[1], "GEN4");
+    EXPECT_EQ(fields[2], "1");
+    EXPECT_TRUE(std::regex_match(fields[3], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}"))) << fields[3];
+    EXPECT_EQ(fields[4], "gen4 " GEN4_VERSION);
+}
+
+// The sections a command's page has, in the order readers expect; each one
+// the page has comes in its place, and the first six are there.
+TEST(ManualPage, SectionsComeInTheConventionalOrder) {
+    const Lines conventional{"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+                             "DIAGNOSTICS", "ENVIRONMENT", "FILES",       "NOTES",   "BUGS",
+                             "EXAMPLES",    "AUTHORS",     "SEE ALSO"};
+    Lines found;
+    for (const std::string& line : page_lines()) {
+        if (line.starts_with(".SH ")) {
+            found.push_back(shown(line));
+        }
+    }
+    std::size_t place = 0;
+    for (const std::string& name : found) {
+        const auto at = std::find(conventional.begin(), conventional.end(), name);
+        ASSERT_NE(at, conventional.end()) << "a section " << name << " of no known place";
+        const auto rank = static_cast<std::size_t>(at - conventional.begin());
+        EXPECT_GE(rank, place) << name << " comes after " << conventional[place];
+        place = std::max(place, rank);
+    }
+    for (const char* required : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "SEE ALSO"}) {
+        EXPECT_NE(std::find(found.begin(), found.end(), required), found.end()) << "no section " << required;
+    }
+}
+
 TEST(ManualPage, ExitStatusHasAnItemForEveryCodeAndNoOther) {
     const auto sections = page_sections();
     ASSERT_TRUE(sections.contains("EXIT STATUS"));
@@ -169,27 +231,27 @@ TEST(ManualPage, DiagnosticsNameEveryCheckSiteAndNoOther) {
 // Each program's row in the table of the description: name, N, K, file,
 // size. The sizes are those of the sample files the programs must write.
 TEST(ManualPage, DescriptionGivesEachProgramsFigures) {
-    const std::map<std::string, GeneratorParams> sets{
-        {"gen4_4", parameter_sets::gen4_4},
-        {"gen4_5", parameter_sets::gen4_5},
-        {"gen4_6", parameter_sets::gen4_6},
-        {"gen4_7", parameter_sets::gen4_7},
-    };
+    const std::map<std::string, GeneratorParams> sets{GEN4_BUILT_SETS};
     const auto sections = page_sections();
     ASSERT_TRUE(sections.contains("DESCRIPTION"));
     const Lines& description = sections.at("DESCRIPTION");
 
-    std::istringstream built(GEN4_PROGRAMS);
-    for (std::string program; std::getline(built, program, ',');) {
-        ASSERT_TRUE(sets.contains(program)) << program << " is built; add its parameter set here";
-        const GeneratorParams& params = sets.at(program);
+    for (const auto& [program, params] : sets) {
+        SCOPED_TRACE(program);
         const std::string file(params.output_name);
-        const auto size = std::filesystem::file_size(std::filesystem::path(GEN4_SAMPLES_DIR) / file);
+        const auto sample = std::filesystem::path(GEN4_SAMPLES_DIR) / file;
+        ASSERT_TRUE(std::filesystem::exists(sample)) << "no sample file " << sample;
+        const auto size = std::filesystem::file_size(sample);
         const std::string row = program + ";" + std::to_string(params.size) + ";" +
                                 std::to_string(params.max_weight) + ";" + file + ";" + std::to_string(size);
         EXPECT_NE(std::find(description.begin(), description.end(), row), description.end())
             << "the table has no row " << row;
     }
+    // And no row for a program that is not built.
+    const auto rows = std::count_if(description.begin(), description.end(), [](const std::string& line) {
+        return std::regex_match(line, std::regex("[a-z0-9_]+;[0-9]+;[0-9]+;[^;]+;[0-9]+"));
+    });
+    EXPECT_EQ(static_cast<std::size_t>(rows), sets.size());
 }
 
 }  // namespace
