@@ -29,8 +29,10 @@ void restore_vectors();
 // The keyboard break ends the program at once with 255, except during a
 // write: the stream has already let go of those bytes, so the break waits
 // and is taken as the write returns (`end_write`), and the call goes on.
-// A second break while one waits is taken at once. Returns only when the
-// break waits.
+// A second break handed over while one waits is taken at once. (A backend
+// hands a break over when its system lets it into the call: a write to a
+// regular file on a POSIX host always finishes first.) Returns only when
+// the break waits.
 void break_handler();
 
 // Bracket every write of a stream function: a break that waited is taken
