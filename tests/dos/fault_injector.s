@@ -1,0 +1,313 @@
+# INJECT.COM: a resident hook on INT 21h that makes the n-th call of one
+# function meet a fault, the way the system itself would deliver it, and
+# then stays resident. One fault per boot of the machine.
+#
+#   INJECT N                 no fault (only the snapshots below)
+#   INJECT B fn n            keyboard break: INT 23h at the n-th call of fn
+#   INJECT E fn n error      device error number `error` (INT 24h)
+#   INJECT F fn n code       the call fails with `code`, the system untouched
+#
+# fn is hexadecimal (3C, 40, 3E), n, error and code decimal; n counts from 1.
+#
+# A break is raised as the system raises it: registers and stack exactly as
+# at the call, then INT 23h; if the handler returns (IRET, or RETF leaving
+# the flags), the call goes ahead. A device error is raised with the
+# documented frame: the caller's ES DS BP DI SI DX CX BX AX pushed on its
+# own stack (AX on top), AH = what failed (write, area, allowed actions),
+# AL = drive, DI = error number, BP:SI = the device's header, then INT 24h.
+# If the handler returns, AL says what to do: 3 fail (the call returns AX
+# = 83 with carry set), 2 abort (ended through INT 23h), 0 ignore and 1
+# retry (the call goes ahead).
+#
+# Whatever the fault, the hook also writes the 19 vectors (vector_lines.inc)
+# to C:\VEC06.TXT at the first call of function 06h, which is where a
+# program's error report starts, and to C:\VEC4C.TXT at the first call of
+# function 4Ch, where a program ends.
+    .code16
+    .intel_syntax noprefix
+    .text
+    .globl _start
+_start:
+    jmp install
+
+# ---- resident ------------------------------------------------------------
+
+old21:          .word 0, 0      # offset, segment
+watched:        .byte 0         # function number
+fault:          .byte 'N'
+remaining:      .word 0         # calls of `watched` to the fault; 0: none left
+fault_value:    .word 0         # error code or device error number
+break_sp:       .word 0
+console_seen:   .byte 0
+terminate_seen: .byte 0
+console_snapshot:   .asciz "C:\\VEC06.TXT"
+terminate_snapshot: .asciz "C:\\VEC4C.TXT"
+
+# A block device's header, for BP:SI: no next device, attribute 0 (block
+# device), one unit.
+device_header:
+    .word 0xFFFF, 0xFFFF, 0x0000, 0, 0
+    .byte 1
+    .skip 7
+
+hook:
+    cmp ah, 0x06
+    jne 1f
+    cmp byte ptr cs:console_seen, 0
+    jne count
+    mov byte ptr cs:console_seen, 1
+    push dx
+    mov dx, offset console_snapshot
+    call snapshot
+    pop dx
+    jmp count
+1:
+    cmp ah, 0x4C
+    jne count
+    cmp byte ptr cs:terminate_seen, 0
+    jne count
+    mov byte ptr cs:terminate_seen, 1
+    push dx
+    mov dx, offset terminate_snapshot
+    call snapshot
+    pop dx
+
+count:
+    cmp ah, cs:watched
+    jne chain
+    cmp word ptr cs:remaining, 0
+    je chain
+    dec word ptr cs:remaining
+    jnz chain
+    cmp byte ptr cs:fault, 'B'
+    je raise_break
+    cmp byte ptr cs:fault, 'E'
+    je raise_device_error
+    mov ax, cs:fault_value
+
+# Returns to the caller with AX as it is and the carry set.
+fail_call:
+    push bp
+    mov bp, sp
+    or word ptr [bp + 6], 1
+    pop bp
+    iret
+
+chain:
+    ljmp cs:[old21]
+
+raise_break:
+    mov cs:break_sp, sp
+    int 0x23
+    cmp sp, cs:break_sp
+    je chain
+    add sp, 2               # returned with RETF: drop the flags
+    jmp chain
+
+raise_device_error:
+    push es
+    push ds
+    push bp
+    push di
+    push si
+    push dx
+    push cx
+    push bx
+    push ax
+    mov bh, 0x3D            # a write, in the directory; fail, retry, ignore
+    cmp ah, 0x40
+    jne 1f
+    mov bh, 0x3F            # a write, in the data area
+1:
+    mov ah, 0x19            # the current drive, the one the call works on
+    pushf
+    lcall cs:[old21]
+    mov ah, bh
+    mov di, cs:fault_value
+    mov bp, cs
+    mov si, offset device_header
+    int 0x24
+    cmp al, 3
+    je 2f
+    cmp al, 2
+    je 3f
+    call pop_caller
+    jmp chain
+2:
+    call pop_caller
+    mov ax, 83              # failed by the critical-error handler
+    jmp fail_call
+3:
+    call pop_caller
+    jmp raise_break
+
+# Takes the caller's registers back from the device-error frame.
+pop_caller:
+    pop cs:return_to
+    pop ax
+    pop bx
+    pop cx
+    pop dx
+    pop si
+    pop di
+    pop bp
+    pop ds
+    pop es
+    jmp cs:[return_to]
+return_to: .word 0
+
+# Writes the vectors to the file named at CS:DX; keeps every register.
+snapshot:
+    pusha
+    push ds
+    push es
+    push cs
+    pop ds
+    push cs
+    pop es
+    cld
+    push dx
+    mov di, offset snapshot_text
+    call vector_lines
+    pop dx
+    mov ah, 0x3C
+    xor cx, cx
+    pushf
+    lcall cs:[old21]
+    jc 1f
+    mov bx, ax
+    mov ah, 0x40
+    mov cx, vector_text_size
+    mov dx, offset snapshot_text
+    pushf
+    lcall cs:[old21]
+    mov ah, 0x3E
+    pushf
+    lcall cs:[old21]
+1:
+    pop es
+    pop ds
+    popa
+    ret
+
+    .include "vector_lines.inc"
+
+snapshot_text:
+    .skip vector_text_size
+
+resident_end:
+
+# ---- installation --------------------------------------------------------
+
+install:
+    cld
+    mov si, 0x81
+    call skip_blanks
+    lodsb
+    and al, 0xDF            # upper case
+    mov fault, al
+    cmp al, 'N'
+    je 2f
+    cmp al, 'B'
+    je 1f
+    cmp al, 'E'
+    je 1f
+    cmp al, 'F'
+    jne usage
+1:
+    mov bx, 16
+    call parse_number
+    jc usage
+    cmp ax, 0xFF
+    ja usage
+    mov watched, al
+    mov bx, 10
+    call parse_number
+    jc usage
+    or ax, ax
+    jz usage
+    mov remaining, ax
+    cmp byte ptr fault, 'B'
+    je 2f
+    mov bx, 10
+    call parse_number
+    jc usage
+    mov fault_value, ax
+2:
+    call skip_blanks
+    cmp byte ptr [si], 0x0D
+    jne usage
+
+    mov ax, 0x3521
+    int 0x21
+    mov old21, bx
+    mov old21 + 2, es
+    mov ax, 0x2521
+    mov dx, offset hook
+    int 0x21
+    mov es, ds:[0x2C]       # the environment is not needed
+    mov ah, 0x49
+    int 0x21
+    mov dx, offset resident_end + 15
+    shr dx, 4
+    mov ax, 0x3100
+    int 0x21
+
+usage:
+    mov dx, offset usage_text
+    mov ah, 0x09
+    int 0x21
+    mov ax, 0x4C01
+    int 0x21
+
+skip_blanks:
+    cmp byte ptr [si], ' '
+    je 1f
+    cmp byte ptr [si], 0x09
+    jne 2f
+1:
+    inc si
+    jmp skip_blanks
+2:
+    ret
+
+# A number in base BX at DS:SI after blanks: AX, carry set if there is no
+# digit or it does not fit in 16 bits.
+parse_number:
+    call skip_blanks
+    xor ax, ax
+    xor cx, cx              # digits seen
+1:
+    mov dl, [si]
+    sub dl, '0'
+    cmp dl, 9
+    jbe 2f
+    mov dl, [si]
+    and dl, 0xDF
+    sub dl, 'A' - 10
+    cmp dl, 10
+    jb 3f
+    cmp dl, 15
+    ja 3f
+2:
+    xor dh, dh
+    cmp dx, bx
+    jae 3f
+    push dx
+    mul bx
+    pop dx
+    jc 4f
+    add ax, dx
+    jc 4f
+    inc si
+    inc cx
+    jmp 1b
+3:
+    cmp cx, 1               # carry when no digit
+    ret
+4:
+    stc
+    ret
+
+usage_text:
+    .ascii "usage: INJECT N | B fn n | E fn n error | F fn n code\r\n$"
