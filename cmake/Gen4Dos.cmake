@@ -38,7 +38,8 @@ endfunction()
 # gen4_add_dos_com(<name> SOURCES <file>... [LIBRARIES <target>...])
 #   makes <name>.com in the current build folder: the sources, compiled
 #   with the project's warnings, are linked with the start-up code (which
-#   calls `int main()`; main must not return), the memory functions and the
+#   calls `int main()`; a main that returns ends the program with its value
+#   as the exit status), the memory functions and the
 #   LIBRARIES (gen4_platform for the DOS services of runtime/platform/dos,
 #   gen4_runtime, gen4_generator), laid out by com.ld at offset 100h of one
 #   64 KiB segment with a 16 KiB stack; the link fails when it does not
@@ -57,7 +58,8 @@ function(gen4_add_dos_com name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${GEN4_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
-  target_link_options(${name} PRIVATE "LINKER:-T,${GEN4_DOS_LINKER_SCRIPT}" "LINKER:-Map,${map}")
+  target_link_options(${name} PRIVATE
+    "LINKER:-T,${GEN4_DOS_LINKER_SCRIPT}" "LINKER:-Map,${map}" "LINKER:--undefined=main")
   set_target_properties(${name} PROPERTIES
     SUFFIX ".elf"
     LINK_DEPENDS "${GEN4_DOS_LINKER_SCRIPT}"

@@ -7,11 +7,13 @@
 
 #include "runtime/platform/dos/start.h"
 
+// Named by the assembly below, which link-time optimisation does not see.
+#define GEN4_DOS_NAMED_BY_ASSEMBLY [[gnu::used, gnu::externally_visible]]
 extern "C" {
-platform::TrapHandler gen4_dos_division_handler;
-platform::BreakHandler gen4_dos_break_handler;
-platform::DeviceErrorHandler gen4_dos_device_error_handler;
-platform::TrapHandler gen4_dos_overlay_handler;
+GEN4_DOS_NAMED_BY_ASSEMBLY platform::TrapHandler gen4_dos_division_handler;
+GEN4_DOS_NAMED_BY_ASSEMBLY platform::BreakHandler gen4_dos_break_handler;
+GEN4_DOS_NAMED_BY_ASSEMBLY platform::DeviceErrorHandler gen4_dos_device_error_handler;
+GEN4_DOS_NAMED_BY_ASSEMBLY platform::TrapHandler gen4_dos_overlay_handler;
 }
 
 asm(R"(

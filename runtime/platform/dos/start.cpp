@@ -3,12 +3,14 @@
 // DOS starts a .COM with every segment register at the program prefix and
 // SP near the top of the segment. The start-up moves the stack to the
 // 16 KiB the linker script sets aside above the zeroed storage, zeroes
-// that storage, records the prefix's segment and calls main, which never
-// returns.
+// that storage, records the prefix's segment and calls main. (The link
+// names main as undefined, so that link-time optimisation keeps it for
+// the call below.)
 #include "runtime/platform/dos/start.h"
 
 extern "C" {
-std::uint16_t gen4_dos_prefix_segment;
+// Named by the assembly below, which link-time optimisation does not see.
+[[gnu::used, gnu::externally_visible]] std::uint16_t gen4_dos_prefix_segment;
 }
 
 asm(R"(
@@ -32,7 +34,8 @@ _start:
     mov %cs, %ax
     mov %ax, gen4_dos_prefix_segment
     calll main
-    mov $0x4CFF, %ax
+    # A main that returns ends the program with its value as the status.
+    mov $0x4C, %ah
     int $0x21
     .code16gcc
     .text
