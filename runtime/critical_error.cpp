@@ -1,7 +1,8 @@
 #include "runtime/traps.h"
 
 namespace {
-// Services numbered below this one fail with 0xFFFF instead.
+// The handle services start at 39h; an older service that meets a device
+// error fails with 0xFFFF instead of a code.
 constexpr auto first_handle_service = std::uint8_t{0x39};
 constexpr std::uint16_t device_error_base = 150;
 }  // namespace

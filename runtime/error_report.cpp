@@ -44,7 +44,6 @@ std::array<char, report_length> format_report(std::uint16_t code, CodeLocation l
 }
 
 void print_report(std::uint16_t code, CodeLocation location) {
-    for (const char ch : format_report(code, location)) {
-        platform::console_out(ch);
-    }
+    const auto line = format_report(code, location);
+    platform::console_write(line);
 }

@@ -1,5 +1,5 @@
 // The one message the system prints: "Runtime error DDD at SSSS:OOOO."
-// and CR LF, character by character to the console.
+// and CR LF, to the console outside any stream.
 #pragma once
 
 #include "runtime/code_location.h"
@@ -11,5 +11,5 @@ inline constexpr std::size_t report_length = 33;
 
 std::array<char, report_length> format_report(std::uint16_t code, CodeLocation location);
 
-// Writes the report; a character that cannot be written is skipped.
+// Writes the report; what cannot be written is skipped.
 void print_report(std::uint16_t code, CodeLocation location);

@@ -3,13 +3,15 @@
 // check after every file statement reads it.
 #pragma once
 
+#include "runtime/platform/platform.h"
+
 #include <cstdint>
 
 extern std::uint16_t io_result;
 
 // Codes the stream itself stores, beside the services' error numbers.
 namespace io_code {
-inline constexpr std::uint16_t short_write = 101;
+inline constexpr std::uint16_t short_write = platform::errors::fewer_bytes_taken;
 inline constexpr std::uint16_t never_bound = 102;
 inline constexpr std::uint16_t not_open = 103;
 inline constexpr std::uint16_t not_open_for_output = 105;

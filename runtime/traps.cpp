@@ -2,11 +2,11 @@
 
 #include "runtime/frame.h"
 
-std::array<platform::Vector, vector_list.size()> saved_vectors;
+std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 void install_traps() {
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
-        platform::get_vector(vector_list[k], saved_vectors[k]);
+        saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
     platform::set_division_trap_handler(division_trap_handler);
     platform::set_break_handler(break_handler);

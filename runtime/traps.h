@@ -15,7 +15,7 @@ inline constexpr std::array<std::uint8_t, 19> vector_list{
 };
 
 // Entry k holds what vector_list[k] held before install_traps.
-extern std::array<platform::Vector, vector_list.size()> saved_vectors;
+extern std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 // Saves all the vectors, then routes the four events to the handlers below.
 void install_traps();

@@ -25,8 +25,8 @@ struct Outcome {
     std::uint16_t value;
 };
 
-// Service numbers, as a device-error handler sees them: a handler treats
-// calls numbered below `first_handle_service` differently.
+// Service numbers, as a device-error handler sees them: the number of the
+// service that met the error.
 enum class Service : std::uint8_t {
     console_out = 0x06,
     create = 0x3C,
@@ -44,7 +44,10 @@ inline constexpr std::uint16_t path_not_found = 3;
 inline constexpr std::uint16_t too_many_open_files = 4;
 inline constexpr std::uint16_t access_denied = 5;
 inline constexpr std::uint16_t invalid_handle = 6;
-inline constexpr std::uint16_t short_write = 101;  // for a close that could not write all out
+// Not the system's own number: a write or close of data the file could not
+// take (a full disk, a quota, a size limit). The stream stores the same
+// code for a write that came back short.
+inline constexpr std::uint16_t fewer_bytes_taken = 101;
 }  // namespace errors
 
 // Device error numbers, as a device-error handler receives them.
@@ -76,13 +79,15 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes);
 // The handle's device word; `char_device_bit` set for a character device.
 Outcome device_info(Handle handle);
 
-// True for the handles the process is started with, which the run-time
-// never closes.
+// True for the handles the process is started with. Only the run-time
+// decides what follows from that (it never closes them); `close` closes
+// whatever it is given.
 bool is_standard_handle(Handle handle);
 
-// One character to the process's standard output, unbuffered. Failures are
-// ignored by design: the caller has no one left to tell.
-void console_out(char ch);
+// The report, to the process's standard output, unbuffered and outside any
+// stream. Failures are ignored by design: the caller has no one left to
+// tell.
+void console_write(std::span<const char> text);
 
 // Ends the process with the given exit status.
 [[noreturn]] void terminate(std::uint8_t status);

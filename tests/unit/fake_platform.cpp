@@ -5,7 +5,6 @@
 #include "runtime/io_result.h"
 
 #include <array>
-#include <cstring>
 
 namespace fake {
 
@@ -13,34 +12,24 @@ namespace {
 
 State the_state;
 
-std::array<platform::Vector, 256> vectors;
+std::array<platform::FarPointer, 256> vectors;
 
-// A vector of the double holds a handler's address and a mark telling a
-// handler of the run-time from a stand-in for the machine's own.
-constexpr std::uint8_t runtime_mark = 0xA5;
+// A vector holding one of the run-time's handlers holds this segment and
+// its own number; the handlers themselves are kept aside.
+constexpr std::uint16_t runtime_segment = 0xFA00;
+platform::TrapHandler division_entry;
+platform::BreakHandler break_entry;
+platform::DeviceErrorHandler device_error_entry;
+platform::TrapHandler overlay_entry;
 
-platform::Vector vector_of(const void* handler, std::uint8_t mark) {
-    platform::Vector v{};
-    std::memcpy(v.storage, &handler, sizeof handler);
-    v.storage[sizeof handler] = mark;
-    return v;
-}
-
-// The run-time's handler a vector holds, or null for the machine's own.
-template <typename Handler>
-Handler handler_in(std::uint8_t number) {
-    const platform::Vector& v = vectors[number];
-    if (v.storage[sizeof(void*)] != runtime_mark) {
-        return nullptr;
-    }
-    void* address = nullptr;
-    std::memcpy(&address, v.storage, sizeof address);
-    return reinterpret_cast<Handler>(address);
+bool runtime_handler_in(std::uint8_t number) {
+    return vectors[number] == platform::FarPointer{number, runtime_segment};
 }
 
 template <typename Handler>
-void install(std::uint8_t number, Handler handler) {
-    vectors[number] = vector_of(reinterpret_cast<const void*>(handler), runtime_mark);
+void install(std::uint8_t number, Handler& entry, Handler handler) {
+    entry = handler;
+    vectors[number] = {number, runtime_segment};
 }
 
 // Looks for a scripted failure of this call; runs its `during` first.
@@ -123,28 +112,28 @@ std::vector<platform::Service> services() {
 // An event with none of the run-time's handlers in place is the
 // machine's business: nothing happens here.
 void raise_break() {
-    if (auto* handler = handler_in<platform::BreakHandler>(platform::break_vector)) {
-        handler();
+    if (runtime_handler_in(platform::break_vector)) {
+        break_entry();
     }
 }
 
 void raise_division_trap(std::uint32_t image_offset) {
-    if (auto* handler = handler_in<platform::TrapHandler>(platform::division_trap_vector)) {
-        handler(image_offset);
+    if (runtime_handler_in(platform::division_trap_vector)) {
+        division_entry(image_offset);
     }
 }
 
 void raise_overlay_trap(std::uint32_t image_offset) {
-    if (auto* handler = handler_in<platform::TrapHandler>(platform::overlay_trap_vector)) {
-        handler(image_offset);
+    if (runtime_handler_in(platform::overlay_trap_vector)) {
+        overlay_entry(image_offset);
     }
 }
 
-platform::Vector original_vector(std::uint8_t number) {
-    return vector_of(reinterpret_cast<const void*>(std::uintptr_t{0xF000} + number), 0);
+platform::FarPointer original_vector(std::uint8_t number) {
+    return {number, 0xF000};
 }
 
-platform::Vector current_vector(std::uint8_t number) {
+platform::FarPointer current_vector(std::uint8_t number) {
     return vectors[number];
 }
 
@@ -208,9 +197,9 @@ bool is_standard_handle(Handle handle) {
     return handle <= 4;
 }
 
-void console_out(char ch) {
-    the_state.calls.push_back({Service::console_out, 1, 1, {}});
-    the_state.console += ch;
+void console_write(std::span<const char> text) {
+    the_state.calls.push_back({Service::console_out, 1, text.size(), {}});
+    the_state.console.append(text.data(), text.size());
 }
 
 void terminate(std::uint8_t status) {
@@ -224,32 +213,32 @@ std::uint16_t prefix_segment() {
 
 void prepare_process() {}
 
-void get_vector(std::uint8_t number, Vector& into) {
-    into = fake::vectors[number];
+FarPointer get_vector(std::uint8_t number) {
+    return fake::vectors[number];
 }
 
-void set_vector(std::uint8_t number, const Vector& from) {
+void set_vector(std::uint8_t number, FarPointer to) {
     the_state.calls.push_back({fake::set_vector_service, number, 0, {}});
     the_state.vector_sets.push_back(number);
-    fake::vectors[number] = from;
+    fake::vectors[number] = to;
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    fake::install(division_trap_vector, handler);
+    fake::install(division_trap_vector, fake::division_entry, handler);
 }
 void set_break_handler(BreakHandler handler) {
-    fake::install(break_vector, handler);
+    fake::install(break_vector, fake::break_entry, handler);
 }
 void set_device_error_handler(DeviceErrorHandler handler) {
-    fake::install(device_error_vector, handler);
+    fake::install(device_error_vector, fake::device_error_entry, handler);
 }
 void set_overlay_trap_handler(TrapHandler handler) {
-    fake::install(overlay_trap_vector, handler);
+    fake::install(overlay_trap_vector, fake::overlay_entry, handler);
 }
 
 std::uint16_t device_error(Service service, std::uint8_t number) {
-    auto* handler = fake::handler_in<DeviceErrorHandler>(device_error_vector);
-    return handler != nullptr ? handler(service, number) : unhandled_device_error;
+    return fake::runtime_handler_in(device_error_vector) ? fake::device_error_entry(service, number)
+                                                         : unhandled_device_error;
 }
 
 }  // namespace platform

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "runtime/error_report.h"
+#include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/platform.h"
-#include "runtime/platform/vectors.h"
 
 #include <csetjmp>
 #include <cstdint>
@@ -39,7 +39,7 @@ struct Failure {
 struct State {
     std::map<std::string, std::string> files;         // by name
     std::map<std::uint16_t, std::string> open_files;  // handle -> name
-    std::string console;                              // the report, from console_out
+    std::string console;                              // the report, from console_write
     std::string standard_out;                         // bytes the stream wrote to handle 1
     bool standard_out_is_device = false;
     std::vector<Call> calls;
@@ -69,8 +69,8 @@ void raise_division_trap(std::uint32_t image_offset);
 void raise_overlay_trap(std::uint32_t image_offset);
 
 // Stand-in values for what a vector holds before the run-time starts.
-platform::Vector original_vector(std::uint8_t number);
-platform::Vector current_vector(std::uint8_t number);
+platform::FarPointer original_vector(std::uint8_t number);
+platform::FarPointer current_vector(std::uint8_t number);
 
 }  // namespace fake
 

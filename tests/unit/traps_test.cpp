@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 using platform::Service;
 
 namespace {
 
-bool same(const platform::Vector& a, const platform::Vector& b) {
-    return std::memcmp(a.storage, b.storage, sizeof a.storage) == 0;
+bool same(platform::FarPointer a, platform::FarPointer b) {
+    return a == b;
 }
 
 class TrapsTest : public ::testing::Test {

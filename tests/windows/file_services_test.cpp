@@ -1,7 +1,9 @@
 // The Windows backend's file services on real files, in this process.
 #include "child_process.h"
 #include "runtime/platform/platform.h"
+#include "runtime/platform/windows/handle_table.h"
 #include "runtime/platform/windows/win32.h"
+#include "runtime/stream_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -120,11 +122,14 @@ TEST_F(FileServices, OnlyACharacterDeviceSetsTheDeviceBit) {
     EXPECT_EQ(platform::close(file.value), 0);
 }
 
-TEST_F(FileServices, AStandardHandleIsNeverClosed) {
+TEST_F(FileServices, TheRunTimeNeverClosesAStandardHandle) {
     for (const Handle standard : {Handle{0}, Handle{1}, Handle{2}}) {
         EXPECT_TRUE(platform::is_standard_handle(standard));
     }
-    EXPECT_EQ(platform::close(2), 0);
+    EXPECT_FALSE(platform::is_standard_handle(platform::windows::first_file_handle));
+    TextStream stream{};
+    stream.handle = 2;
+    EXPECT_EQ(close_handle(stream), 0);
     DWORD put = 0;
     EXPECT_NE(WriteFile(GetStdHandle(STD_ERROR_HANDLE), "", 0, &put, nullptr), FALSE)
         << "standard error still open, error " << GetLastError();

@@ -1,14 +1,12 @@
 // Saving and giving back the vectors on Windows, in this process: the
 // exception filter and the console's control routines are exactly what
 // they were once the run-time gives them back.
-#include "runtime/platform/vectors.h"
+#include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/console_break.h"
 #include "runtime/platform/windows/win32.h"
 #include "runtime/traps.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
@@ -40,29 +38,25 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
     ASSERT_NE(SetConsoleCtrlHandler(own_control, TRUE), FALSE);
     ASSERT_FALSE(registered(platform::windows::console_control));
     // A vector with no host counterpart holds whatever it was given.
-    platform::Vector mark{};
-    std::memset(mark.storage, 0x5A, 8);
+    constexpr platform::FarPointer mark{0x5A5A, 0x5A5A};
     platform::set_vector(0x1B, mark);
 
     install_traps();
     EXPECT_NE(current_filter(), own_filter) << "the division trap has a filter of its own";
     EXPECT_TRUE(registered(platform::windows::console_control));
     EXPECT_EQ(platform::device_error(platform::Service::write, 12), 162);
-    platform::Vector other{};
-    platform::set_vector(0x1B, other);
+    platform::set_vector(0x1B, platform::FarPointer{});
 
     restore_vectors();
     EXPECT_EQ(current_filter(), own_filter);
     EXPECT_FALSE(registered(platform::windows::console_control));
     EXPECT_TRUE(registered(own_control)) << "a routine of the program's own stays";
     EXPECT_EQ(platform::device_error(platform::Service::write, 12), platform::unhandled_device_error);
-    platform::Vector back{};
-    platform::get_vector(0x1B, back);
-    EXPECT_EQ(std::memcmp(back.storage, mark.storage, sizeof back.storage), 0);
+    EXPECT_EQ(platform::get_vector(0x1B), mark);
 
     SetConsoleCtrlHandler(own_control, FALSE);
     SetUnhandledExceptionFilter(before_test);
-    platform::set_vector(0x1B, platform::Vector{});
+    platform::set_vector(0x1B, platform::FarPointer{});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "runtime/platform/posix/error_numbers.h"
 
-#include "runtime/platform/vectors.h"
+#include "runtime/platform/host/vector_table.h"
 
 #include <cerrno>
 
@@ -56,7 +56,7 @@ std::uint16_t transfer_error(Service service, int err) {
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return service == Service::close ? short_write : device_error(service, general_failure);
+            return service == Service::close ? fewer_bytes_taken : device_error(service, general_failure);
         case EPIPE:
             return device_error(service, service == Service::write ? write_fault : general_failure);
         default:

@@ -7,8 +7,19 @@
 
 namespace platform {
 
-void console_out(char ch) {
-    while (::write(STDOUT_FILENO, &ch, 1) < 0 && errno == EINTR) {
+// One call for the whole line, so that the reports of programs sharing one
+// pipe do not mix; the rest of a line the system took only in part follows.
+void console_write(std::span<const char> text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(put);
     }
 }
 

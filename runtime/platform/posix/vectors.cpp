@@ -1,29 +1,26 @@
-// The vectors on a POSIX host: the division trap is SIGFPE, the keyboard
-// break SIGINT; a vector with no host counterpart is a slot of this file.
-#include "runtime/platform/vectors.h"
-
+// The vectors a POSIX host plays: the division trap is SIGFPE, the
+// keyboard break SIGINT. Their saved values name the signal's whole
+// disposition (handler, flags, mask) as this file recorded it; the other
+// vectors are kept in the host table.
+#include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/posix/interrupted_calls.h"
 
 #include <dlfcn.h>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// What a vector holds on this host: the run-time's handler, if any, and
-// for a vector played by a signal that signal's whole disposition.
-struct Slot {
-    void* handler;
-    bool has_action;
-    struct sigaction action;
-};
-static_assert(sizeof(Slot) <= vector_storage_bytes);
+// The run-time's handlers the two signals lead to.
+TrapHandler division_entry;
+BreakHandler break_entry;
 
-Slot slots[256];
+// The dispositions saved for the two played vectors.
+struct sigaction saved_division_action;
+struct sigaction saved_break_action;
 
 // The signal that plays a vector's part, or 0.
 int signal_of(std::uint8_t number) {
@@ -92,9 +89,8 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    auto* const handler = reinterpret_cast<TrapHandler>(slots[division_trap_vector].handler);
     const auto place = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    handler(static_cast<std::uint32_t>(place - image_base));
+    division_entry(static_cast<std::uint32_t>(place - image_base));
 }
 
 void take_signal(int signal, struct sigaction& action) {
@@ -104,31 +100,29 @@ void take_signal(int signal, struct sigaction& action) {
 
 }  // namespace
 
-void get_vector(std::uint8_t number, Vector& into) {
-    Slot slot = slots[number];
-    const int signal = signal_of(number);
-    slot.has_action = signal != 0 && sigaction(signal, nullptr, &slot.action) == 0;
-    std::memset(into.storage, 0, sizeof into.storage);
-    std::memcpy(into.storage, &slot, sizeof slot);
+bool host::plays(std::uint8_t number) {
+    return signal_of(number) != 0;
 }
 
-void set_vector(std::uint8_t number, const Vector& from) {
+FarPointer host::save_played(std::uint8_t number) {
+    struct sigaction& saved = number == division_trap_vector ? saved_division_action : saved_break_action;
+    sigaction(signal_of(number), nullptr, &saved);
+    return {number, saved_state_segment};
+}
+
+void host::restore_played(std::uint8_t number, FarPointer saved) {
+    if (saved == FarPointer{number, saved_state_segment}) {
+        const bool division = number == division_trap_vector;
+        sigaction(signal_of(number), division ? &saved_division_action : &saved_break_action, nullptr);
+    }
     if (number == break_vector) {
-        // A break recorded but not yet taken is taken while the run-time's
-        // handler is still the one in place.
+        // A break that came just before the disposition went back.
         posix::act_on_pending_break();
     }
-    Slot slot{};
-    std::memcpy(&slot, from.storage, sizeof slot);
-    const int signal = signal_of(number);
-    if (signal != 0 && slot.has_action) {
-        sigaction(signal, &slot.action, nullptr);
-    }
-    if (number == break_vector) {
-        // And one that came just before the disposition went back.
-        posix::act_on_pending_break();
-    }
-    slots[number] = slot;
+}
+
+void host::take_pending_break() {
+    posix::act_on_pending_break();
 }
 
 void set_division_trap_handler(TrapHandler handler) {
@@ -136,7 +130,7 @@ void set_division_trap_handler(TrapHandler handler) {
     if (dladdr(reinterpret_cast<void*>(&set_division_trap_handler), &image) != 0) {
         image_base = reinterpret_cast<std::uintptr_t>(image.dli_fbase);
     }
-    slots[division_trap_vector].handler = reinterpret_cast<void*>(handler);
+    division_entry = handler;
     struct sigaction action {};
     action.sa_sigaction = on_division_signal;
     action.sa_flags = SA_SIGINFO;
@@ -144,24 +138,19 @@ void set_division_trap_handler(TrapHandler handler) {
 }
 
 void set_break_handler(BreakHandler handler) {
-    slots[break_vector].handler = reinterpret_cast<void*>(handler);
+    break_entry = handler;
+    // A process started with the break ignored (a shell's background job,
+    // a launcher that shields it) keeps it ignored: the break is not ours
+    // to take, and the vector goes back untouched.
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+        current.sa_handler == SIG_IGN) {
+        return;
+    }
     // No SA_RESTART: a break must interrupt a call that blocks.
     struct sigaction action {};
     action.sa_handler = on_break_signal;
     take_signal(SIGINT, action);
-}
-
-void set_device_error_handler(DeviceErrorHandler handler) {
-    slots[device_error_vector].handler = reinterpret_cast<void*>(handler);
-}
-
-void set_overlay_trap_handler(TrapHandler handler) {
-    slots[overlay_trap_vector].handler = reinterpret_cast<void*>(handler);
-}
-
-std::uint16_t device_error(Service service, std::uint8_t device_error) {
-    auto* const handler = reinterpret_cast<DeviceErrorHandler>(slots[device_error_vector].handler);
-    return handler != nullptr ? handler(service, device_error) : unhandled_device_error;
 }
 
 bool posix::enter_call(sigjmp_buf& point, CallKind kind) {
@@ -185,9 +174,8 @@ void posix::act_on_pending_break() {
         return;
     }
     break_pending = 0;
-    auto* const handler = reinterpret_cast<BreakHandler>(slots[break_vector].handler);
-    if (handler != nullptr) {
-        handler();
+    if (break_entry != nullptr) {
+        break_entry();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "runtime/platform/windows/error_codes.h"
 
-#include "runtime/platform/vectors.h"
+#include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/win32.h"
 
 namespace platform::windows {

@@ -43,10 +43,10 @@ Outcome open_read(const char* name) {
 
 std::uint16_t close(Handle handle) {
     windows::act_on_pending_break();
-    if (is_standard_handle(handle)) {
-        return 0;
-    }
-    const HANDLE host = windows::release(handle);
+    // A standard handle is closed as any other when asked; the run-time
+    // never asks.
+    const HANDLE host =
+        handle < windows::first_file_handle ? windows::host_handle(handle) : windows::release(handle);
     if (host == INVALID_HANDLE_VALUE) {
         return errors::invalid_handle;
     }

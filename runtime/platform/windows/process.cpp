@@ -6,12 +6,23 @@
 
 namespace platform {
 
-void console_out(char ch) {
+// One call for the whole line, so that the reports of programs sharing one
+// pipe do not mix; the rest of a line the system took only in part follows.
+void console_write(std::span<const char> text) {
     windows::act_on_pending_break();
     const HANDLE out = windows::host_handle(1);
-    if (out != INVALID_HANDLE_VALUE) {
+    if (out == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
         DWORD put = 0;
-        (void)WriteFile(out, &ch, 1, &put, nullptr);
+        if (WriteFile(out, text.data() + done, static_cast<DWORD>(text.size() - done), &put, nullptr) ==
+                FALSE ||
+            put == 0) {
+            return;
+        }
+        done += put;
     }
 }
 

@@ -1,32 +1,34 @@
-// The vectors on a Windows host.
+// The vectors a Windows host plays.
 //
 // 00h stands for the process's unhandled-exception filter, which an integer
 // division trap (EXCEPTION_INT_DIVIDE_BY_ZERO, EXCEPTION_INT_OVERFLOW)
 // reaches; 23h for the console control routine of this backend, registered
-// or not. Their saved values hold that host state and putting one back
-// gives the filter, and the console's list of routines, back exactly. The
-// other numbers have no host counterpart and are slots of a table.
-#include "runtime/platform/vectors.h"
+// or not. Their saved values name that host state as this file recorded
+// it, and putting one back gives the filter, and the console's list of
+// routines, back exactly. The other vectors are kept in the host table.
+#include "runtime/platform/host/vector_table.h"
 
 #include "runtime/platform/windows/console_break.h"
 #include "runtime/platform/windows/win32.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// What a vector holds on this host.
-struct Slot {
-    void* handler;                             // the run-time's handler routed here, or a saved value
-    LPTOP_LEVEL_EXCEPTION_FILTER host_filter;  // 00h: the process's filter
-    bool console_routine;                      // 23h: the backend's console routine registered
-};
-static_assert(sizeof(Slot) <= vector_storage_bytes);
+// The run-time's handler the division filter leads to.
+std::atomic<TrapHandler> division_entry{nullptr};
 
-Slot slots[256];
+// The host state saved for the two played vectors.
+struct SavedDivision {
+    TrapHandler entry;
+    LPTOP_LEVEL_EXCEPTION_FILTER filter;
+} saved_division;
+struct SavedBreak {
+    BreakHandler entry;
+    bool console_routine;  // the backend's console routine registered
+} saved_break;
 
 // The filter the division trap filter replaced; exceptions that are no
 // division trap go on to it.
@@ -64,7 +66,7 @@ LPTOP_LEVEL_EXCEPTION_FILTER current_filter() {
 
 LONG WINAPI division_filter(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
-    auto* const handler = reinterpret_cast<TrapHandler>(slots[division_trap_vector].handler);
+    const TrapHandler handler = division_entry.load();
     if (handler != nullptr && (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW)) {
         // The faulting instruction, as a byte offset from the image base.
         const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
@@ -108,7 +110,6 @@ void register_console_routine(bool registered) {
 }
 
 void set_break(BreakHandler handler) {
-    slots[break_vector].handler = reinterpret_cast<void*>(handler);
     installed_break.store(handler);
 }
 
@@ -119,38 +120,38 @@ bool taken(std::uint32_t number) {
 
 }  // namespace
 
-void get_vector(std::uint8_t number, Vector& into) {
-    Slot value = slots[number];
-    if (number == division_trap_vector) {
-        value.host_filter = current_filter();
-    }
-    if (number == break_vector) {
-        value.console_routine = console_routine_registered;
-    }
-    std::memset(into.storage, 0, sizeof into.storage);
-    std::memcpy(into.storage, &value, sizeof value);
+bool host::plays(std::uint8_t number) {
+    return number == division_trap_vector || number == break_vector;
 }
 
-void set_vector(std::uint8_t number, const Vector& from) {
-    if (number == break_vector) {
-        // A break recorded but not yet taken is taken while the run-time's
-        // handler is still the one in place.
-        windows::act_on_pending_break();
-    }
-    Slot value;
-    std::memcpy(&value, from.storage, sizeof value);
-    slots[number] = value;
+FarPointer host::save_played(std::uint8_t number) {
     if (number == division_trap_vector) {
-        SetUnhandledExceptionFilter(value.host_filter);
+        saved_division = {division_entry.load(), current_filter()};
+    } else {
+        saved_break = {installed_break.load(), console_routine_registered};
     }
-    if (number == break_vector) {
-        installed_break.store(reinterpret_cast<BreakHandler>(value.handler));
-        register_console_routine(value.console_routine);
+    return {number, saved_state_segment};
+}
+
+void host::restore_played(std::uint8_t number, FarPointer saved) {
+    if (saved != FarPointer{number, saved_state_segment}) {
+        return;
     }
+    if (number == division_trap_vector) {
+        division_entry.store(saved_division.entry);
+        SetUnhandledExceptionFilter(saved_division.filter);
+    } else {
+        set_break(saved_break.entry);
+        register_console_routine(saved_break.console_routine);
+    }
+}
+
+void host::take_pending_break() {
+    windows::act_on_pending_break();
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    slots[division_trap_vector].handler = reinterpret_cast<void*>(handler);
+    division_entry.store(handler);
     const LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(division_filter);
     if (previous != division_filter) {
         chained_filter = previous;
@@ -167,19 +168,6 @@ void set_break_handler(BreakHandler handler) {
     }
     set_break(handler);
     register_console_routine(true);
-}
-
-void set_device_error_handler(DeviceErrorHandler handler) {
-    slots[device_error_vector].handler = reinterpret_cast<void*>(handler);
-}
-
-void set_overlay_trap_handler(TrapHandler handler) {
-    slots[overlay_trap_vector].handler = reinterpret_cast<void*>(handler);
-}
-
-std::uint16_t device_error(Service service, std::uint8_t device_error) {
-    auto* const handler = reinterpret_cast<DeviceErrorHandler>(slots[device_error_vector].handler);
-    return handler != nullptr ? handler(service, device_error) : unhandled_device_error;
 }
 
 namespace windows {

@@ -1,0 +1,56 @@
+#include "runtime/platform/host/vector_table.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// The vectors no host event plays; zero until something is put there.
+std::array<FarPointer, 256> table;
+
+DeviceErrorHandler device_error_entry;
+TrapHandler overlay_trap_entry;
+
+constexpr FarPointer runtime_entry(std::uint8_t number) {
+    return {number, host::runtime_entry_segment};
+}
+
+}  // namespace
+
+FarPointer get_vector(std::uint8_t number) {
+    return host::plays(number) ? host::save_played(number) : table[number];
+}
+
+void set_vector(std::uint8_t number, FarPointer to) {
+    if (number == break_vector) {
+        // A break recorded but not yet taken is taken while the run-time's
+        // handler is still the one in place.
+        host::take_pending_break();
+    }
+    if (host::plays(number)) {
+        host::restore_played(number, to);
+    } else {
+        table[number] = to;
+    }
+}
+
+void set_device_error_handler(DeviceErrorHandler handler) {
+    device_error_entry = handler;
+    table[device_error_vector] = runtime_entry(device_error_vector);
+}
+
+void set_overlay_trap_handler(TrapHandler handler) {
+    // Nothing on a host raises it: the programs have no overlays.
+    overlay_trap_entry = handler;
+    table[overlay_trap_vector] = runtime_entry(overlay_trap_vector);
+}
+
+std::uint16_t device_error(Service service, std::uint8_t device_error) {
+    if (table[device_error_vector] != runtime_entry(device_error_vector) || device_error_entry == nullptr) {
+        return unhandled_device_error;
+    }
+    return device_error_entry(service, device_error);
+}
+
+}  // namespace platform
