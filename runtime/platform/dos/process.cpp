@@ -10,11 +10,14 @@ constexpr std::uint32_t direct_console_io = 0x0600;
 constexpr std::uint32_t terminate_with_code = 0x4C00;
 }  // namespace
 
-// Function 06h takes the character in DL. It reads no break and asks for no
-// retry; there is nothing to fail.
-void console_out(char ch) {
-    dos::Registers r{direct_console_io, 0, 0, static_cast<std::uint8_t>(ch)};
-    (void)dos::int21(r);
+// Function 06h, once per character, which it takes in DL. It checks for no
+// break and asks for no retry; there is nothing to fail. (DL = FFh would
+// read a key instead; the report holds no such character.)
+void console_write(std::span<const char> text) {
+    for (const char ch : text) {
+        dos::Registers r{direct_console_io, 0, 0, static_cast<std::uint8_t>(ch)};
+        (void)dos::int21(r);
+    }
 }
 
 void terminate(std::uint8_t status) {

@@ -6,22 +6,28 @@
 #include "runtime/platform/dos/entries.h"
 #include "runtime/platform/dos/int21.h"
 
-#include <cstring>
-
 namespace platform {
 
 namespace {
 
-struct Far {
-    std::uint16_t offset;
-    std::uint16_t segment;
-};
-
 constexpr std::uint32_t get_vector_function = 0x3500;
 constexpr std::uint32_t set_vector_function = 0x2500;
 
+std::uint16_t code_segment() {
+    std::uint16_t segment = 0;
+    asm("mov %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+void point_at(std::uint8_t number, void (*entry)()) {
+    set_vector(number,
+               {dos::low_word(dos::near_address(reinterpret_cast<const void*>(entry))), code_segment()});
+}
+
+}  // namespace
+
 // 35h answers in ES:BX; ES is put back at once, compiled code relies on it.
-Far read_vector(std::uint8_t number) {
+FarPointer get_vector(std::uint8_t number) {
     std::uint32_t eax = get_vector_function | number;
     std::uint32_t ebx = 0;
     std::uint32_t segment = 0;
@@ -38,7 +44,7 @@ Far read_vector(std::uint8_t number) {
 }
 
 // 25h takes the new vector in DS:DX; DS is the program's again at once.
-void write_vector(std::uint8_t number, Far to) {
+void set_vector(std::uint8_t number, FarPointer to) {
     std::uint32_t eax = set_vector_function | number;
     std::uint32_t ebx = to.segment;
     std::uint32_t ecx = 0;
@@ -51,31 +57,6 @@ void write_vector(std::uint8_t number, Far to) {
         : "+a"(eax), "+b"(ebx), "+c"(ecx), "+d"(edx)
         :
         : "esi", "edi", "memory", "cc");
-}
-
-std::uint16_t code_segment() {
-    std::uint16_t segment = 0;
-    asm("mov %%cs, %0" : "=r"(segment));
-    return segment;
-}
-
-void point_at(std::uint8_t number, void (*entry)()) {
-    write_vector(number,
-                 {dos::low_word(dos::near_address(reinterpret_cast<const void*>(entry))), code_segment()});
-}
-
-}  // namespace
-
-void get_vector(std::uint8_t number, Vector& into) {
-    const Far value = read_vector(number);
-    std::memset(into.storage, 0, sizeof into.storage);
-    std::memcpy(into.storage, &value, sizeof value);
-}
-
-void set_vector(std::uint8_t number, const Vector& from) {
-    Far value{};
-    std::memcpy(&value, from.storage, sizeof value);
-    write_vector(number, value);
 }
 
 void set_division_trap_handler(TrapHandler handler) {
