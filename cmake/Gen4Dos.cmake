@@ -4,7 +4,9 @@
 
 set(GEN4_WARNINGS
   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-  -Wold-style-cast -Wnon-virtual-dtor -Werror)
+  -Wold-style-cast -Wnon-virtual-dtor -Werror
+  # The assembler's word on a push or pop of the wrong size counts too.
+  -Wa,--fatal-warnings)
 
 set(GEN4_DOS_BACKEND "${PROJECT_SOURCE_DIR}/runtime/platform/dos")
 set(GEN4_DOS_LINKER_SCRIPT "${GEN4_DOS_BACKEND}/com.ld")
@@ -59,7 +61,7 @@ function(gen4_add_dos_com name)
   target_compile_options(${name} PRIVATE ${GEN4_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
   target_link_options(${name} PRIVATE
-    "LINKER:-T,${GEN4_DOS_LINKER_SCRIPT}" "LINKER:-Map,${map}" "LINKER:--undefined=main")
+    "LINKER:-T,${GEN4_DOS_LINKER_SCRIPT}" "LINKER:-Map,${map}" "LINKER:--undefined=main" "LINKER:--fatal-warnings")
   set_target_properties(${name} PROPERTIES
     SUFFIX ".elf"
     LINK_DEPENDS "${GEN4_DOS_LINKER_SCRIPT}"
