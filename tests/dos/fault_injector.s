@@ -156,6 +156,8 @@ pop_caller:
     jmp cs:[return_to]
 return_to: .word 0
 
+    .include "vector_lines.inc"
+
 # Writes the vectors to the file named at CS:DX; keeps every register.
 snapshot:
     pusha
@@ -189,8 +191,6 @@ snapshot:
     pop ds
     popa
     ret
-
-    .include "vector_lines.inc"
 
 snapshot_text:
     .skip vector_text_size

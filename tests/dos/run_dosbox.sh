@@ -4,9 +4,9 @@
 #   run_dosbox.sh DIR [IMAGE]
 #
 # DIR is a scratch folder holding the .COM files and RUN.BAT. It is mounted
-# as C: and RUN.BAT runs there; with IMAGE (a FAT image) that image is
-# mounted as D: and made the current drive first, and its files are copied
-# back to DIR/disk/ afterwards. Each mount is checked: a failed mount would
+# as C: and RUN.BAT runs there; with IMAGE (a FAT floppy image holding a
+# file DISK.TAG) that image is mounted as D: and made the current drive
+# first, and its files but the tag are copied to DIR/disk/ afterwards. Each mount is checked: a failed mount would
 # leave the batch running on the wrong drive.
 #
 # RUN.BAT gets the exit status of a program with `CALL C:\RC.BAT C:\RC.TXT`
@@ -73,11 +73,9 @@ rm -f "$dir/MOUNTED.TXT" "$dir/FINISHED.TXT"
     echo ':END'
 } | sed 's/$/\r/' >"$dir/GO.BAT"
 
-if [ -n "$image" ]; then
-    # The tag that shows the image is the drive in use.
-    printf 'tag\r\n' >"$dir/DISK.TAG"
-    mcopy -o -i "$image" "$dir/DISK.TAG" ::DISK.TAG || exit 1
-    rm -f "$dir/DISK.TAG"
+if [ -n "$image" ] && ! mdir -b -i "$image" ::DISK.TAG >/dev/null 2>&1; then
+    echo "the image $image has no DISK.TAG, by which the batch sees it mounted" >&2
+    exit 1
 fi
 
 mkdir -p "$dir/home"
