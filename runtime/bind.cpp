@@ -4,7 +4,8 @@
 #include <algorithm>
 
 namespace {
-// A name arrives as a counted string of at most 255 characters.
+// A name arrives as a counted string, whose one-byte length cannot exceed
+// 255; the record keeps at most 79 of them.
 constexpr std::size_t max_counted_length = 255;
 }  // namespace
 

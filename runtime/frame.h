@@ -47,9 +47,13 @@ inline void check_io(std::uint16_t site) {
 // Ends the program with 202 when a frame of `locals` bytes does not fit.
 void stack_check(std::uint16_t locals, CodeLocation place);
 
-// The rule behind stack_check, for a stack pointer `sp`.
+// The rule behind stack_check, for a stack pointer `sp`. Beyond the frame
+// itself a routine must leave room for what may run on top of it without
+// a check of its own: the run-time's calls and a handler the machine
+// enters on the same stack.
+inline constexpr std::uint16_t stack_reserve = 512;
 constexpr bool stack_frame_fits(std::uint16_t locals, std::uint16_t sp, std::uint16_t limit) {
-    const std::uint32_t need = std::uint32_t{locals} + 512U;
+    const std::uint32_t need = std::uint32_t{locals} + stack_reserve;
     if (need > 0xFFFFU || need >= sp) {
         return false;
     }

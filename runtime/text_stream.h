@@ -29,7 +29,7 @@ struct TextStream {
     std::uint16_t handle;
     StreamMode mode;
     std::uint16_t buffer_size;
-    std::uint16_t reserved;
+    std::uint16_t reserved;    // kept for the record's layout; set to 0, never read
     std::uint16_t buffer_pos;  // output: bytes waiting; input: next byte to read
     std::uint16_t buffer_end;  // input: valid bytes in the buffer
     std::uint8_t* buffer;
@@ -37,7 +37,7 @@ struct TextStream {
     StreamFunction in_out_func;
     StreamFunction flush_func;  // null unless the stream writes to a character device
     StreamFunction close_func;
-    std::array<std::uint8_t, 16> user_data;
+    std::array<std::uint8_t, 16> user_data;       // kept for the record's layout; zeroed, never read
     std::array<char, stream_name_capacity> name;  // NUL-terminated; empty: the standard handle
     std::array<std::uint8_t, stream_buffer_size> own_buffer;
 };

@@ -4,7 +4,16 @@
 
 std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
+namespace {
+// Set from the platform's break entry, which may run inside the write
+// itself; the write's call is opaque to the compiler.
+bool write_under_way;
+bool break_waits;
+}  // namespace
+
 void install_traps() {
+    write_under_way = false;
+    break_waits = false;
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
         saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
@@ -34,7 +43,23 @@ void division_trap_handler(std::uint32_t image_offset) {
 }
 
 void break_handler() {
+    if (write_under_way && !break_waits) {
+        break_waits = true;
+        return;
+    }
     halt(exit_codes::keyboard_break);
+}
+
+void begin_write() {
+    write_under_way = true;
+}
+
+void end_write() {
+    write_under_way = false;
+    if (break_waits) {
+        break_waits = false;
+        halt(exit_codes::keyboard_break);
+    }
 }
 
 void overlay_trap_handler(std::uint32_t image_offset) {

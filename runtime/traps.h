@@ -25,7 +25,18 @@ void restore_vectors();
 
 // The handlers; only the platform calls them.
 [[noreturn]] void division_trap_handler(std::uint32_t image_offset);
-[[noreturn]] void break_handler();
+
+// The keyboard break ends the program at once with 255, except during a
+// write: the stream has already let go of those bytes, so the break waits
+// and is taken as the write returns (`end_write`), and the call goes on.
+// A second break while one waits is taken at once. Returns only when the
+// break waits.
+void break_handler();
+
+// Bracket every write of a stream function: a break that waited is taken
+// in `end_write`.
+void begin_write();
+void end_write();
 std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
 [[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
 

@@ -99,7 +99,8 @@ void write_char(TextStream& stream, char ch, std::int16_t width) {
 namespace {
 
 // The general path: the text formed apart, then blanks and text through
-// the buffer, written out wherever it fills.
+// the buffer, written out wherever it fills. Kept out of line, so that the
+// short path stays small enough to be inlined at every value statement.
 [[gnu::noinline]] void write_integer_text(TextStream& stream, std::int32_t value, std::int16_t width) {
     const DecimalText decimal = format_decimal(value);
     const std::span<const std::uint8_t> text = decimal.text();

@@ -29,7 +29,8 @@ struct FarPointer {
 // fails with. `device_error` is the device's own error number.
 using DeviceErrorHandler = std::uint16_t (*)(Service service, std::uint8_t device_error);
 
-// The keyboard break. It must not return.
+// The keyboard break. It returns only when the break is to wait for the
+// call in progress: that call then goes on as if no break had come.
 using BreakHandler = void (*)();
 
 // A trap at a place in the code, given as a byte offset from the start of

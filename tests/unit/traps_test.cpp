@@ -84,6 +84,44 @@ TEST_F(TrapsTest, ABreakEndsSilentlyWith255AfterWritingOutAndClosingTheFile) {
     EXPECT_TRUE(fake::state().open_files.empty());
 }
 
+TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
+    struct Case {
+        const char* name;
+        int breaks;               // raised inside the first write-out
+        std::size_t file_length;  // what the file holds at the end
+    };
+    const Case cases[] = {
+        {"one break: the write's bytes are written first", 1, 128},
+        {"two breaks: the second abandons the write", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fake::Failure during_write{};
+        during_write.service = Service::write;
+        during_write.nth = 1;
+        during_write.during = [&c] {
+            for (int k = 0; k < c.breaks; ++k) {
+                fake::raise_break();
+            }
+        };
+        fake::state().failures.push_back(during_write);
+        const auto status = run([] {
+            bind(standard_output, "f.tst");
+            create(standard_output);
+            for (int k = 0; k < 200; ++k) {
+                write_char(standard_output, 'x', 0);
+                end_statement(standard_output);
+            }
+            halt(0);
+        });
+        EXPECT_EQ(status, 255);
+        EXPECT_EQ(fake::state().console, "");
+        EXPECT_EQ(fake::state().files["f.tst"], std::string(c.file_length, 'x'));
+        EXPECT_TRUE(fake::state().open_files.empty());
+    }
+}
+
 TEST_F(TrapsTest, TrapsEndWithTheirCodeAtThePlaceMadeImageRelative) {
     struct Case {
         void (*raise)(std::uint32_t);

@@ -114,6 +114,8 @@ void set_break(BreakHandler handler) {
 }
 
 // True once the main thread has taken break number `number`.
+// Compared as a signed difference, so that the answer stays right when
+// the counters wrap around.
 bool taken(std::uint32_t number) {
     return static_cast<std::int32_t>(breaks_taken.load() - number) >= 0;
 }
