@@ -5,7 +5,7 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# division_trap. Every case also checks the 19 vectors: the same before the
+# division_trap, injector. Every case also checks the 19 vectors: the same before the
 # program, after it, and (when the injector is in) at its exit and at the
 # start of its report.
 #
@@ -14,6 +14,8 @@
 # GEN4_SAMPLES_DIR, GEN4_CHECK_SITES (the header with the check sites),
 # GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
 set -u
+# mkfs.fat lives in sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 
 group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -523,9 +525,53 @@ group_division_trap() {
     fi
 }
 
+# The injector itself, seen from a program with its own handlers (PROBE):
+# the documented device-error frame, and what the system does with each
+# answer of the INT 24h and INT 23h handlers.
+group_injector() {
+    local spec name args action
+    local specs=(
+        "device_error_fail|E 3C 1 12|3|0|no|24 AH=3D AL=02 DI=000C frame=ok;CF=1 AX=0053"
+        "device_error_ignore|E 3C 1 12|0|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
+        "device_error_retry|E 3C 1 12|1|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
+        "device_error_abort|E 3C 1 12|2|35|no|24 AH=3D AL=02 DI=000C frame=ok;23"
+        "device_error_number_33|E 3C 1 33|3|0|no|24 AH=3D AL=02 DI=0021 frame=ok;CF=1 AX=0053"
+        "break_iret|B 3C 1|0|0|yes|23;CF=0 AX=0005"
+        "break_retf|B 3C 1|R|0|yes|23;CF=0 AX=0005"
+        "call_fails|F 3C 1 4|0|0|no|CF=1 AX=0004"
+        "second_call_fails|F 3C 2 4|0|0|yes|CF=0 AX=0005"
+        "no_fault|N|0|0|yes|CF=0 AX=0005"
+    )
+    for spec in "${specs[@]}"; do
+        IFS='|' read -r name args action _ <<<"$spec"
+        new_case "probe.$name" "" "C:\\INJECT $args" 'CALL C:\RC.BAT C:\INJECT.TXT' \
+            "C:\\PROBE $action > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT'
+        cp "$GEN4_DOS_TOOLS/PROBE.COM" "$scratch/probe.$name/" || exit 1
+    done
+    run_cases
+    local status file lines before
+    for spec in "${specs[@]}"; do
+        IFS='|' read -r name args action status file lines <<<"$spec"
+        ran "probe.$name" || continue
+        before=$failures
+        expect_status "$status"
+        # One line a printf argument: split at ';'.
+        (IFS=';' && printf '%s\r\n' $lines) >"$(expected console)"
+        expectation+=", prints '${lines//;/ | }'"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
+        if [ "$file" = yes ]; then
+            [ -n "$(host_file PROBE.TST)" ] || fail "the create did not go ahead"
+        else
+            expect_no_file PROBE.TST
+        fi
+        done_case $before
+    done
+}
+
 mkdir -p "$scratch" || exit 1
 case $group in
-programs | full_disk | create_faults | write_faults | close_faults | division_trap) "group_$group" ;;
+programs | full_disk | create_faults | write_faults | close_faults | division_trap | injector) "group_$group" ;;
 *)
     echo "no group $group"
     exit 1

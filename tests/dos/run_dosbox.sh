@@ -18,6 +18,8 @@
 # missing in CI, a mount failed, time ran out), 77 when a tool is missing
 # outside CI (skipped, saying why).
 set -u
+# mkfs.fat lives in sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 
 dir=${1:?usage: run_dosbox.sh DIR [IMAGE]}
 image=${2:-}
