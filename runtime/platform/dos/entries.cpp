@@ -1,8 +1,9 @@
 // The four interrupt entries. Each makes the machine what compiled code
 // expects (DS and ES at the program's segment, the direction flag clear,
 // the upper half of ESP zero) and calls the run-time's handler with a
-// 32-bit call and 32-bit arguments. Only the device-error entry comes back,
-// and it comes back to the program, never to DOS.
+// 32-bit call and 32-bit arguments. The trap entries never come back; the
+// device-error entry comes back to the program, never to DOS; the break
+// entry comes back to DOS when the run-time lets the break wait.
 #include "runtime/platform/dos/entries.h"
 
 #include "runtime/platform/dos/start.h"
@@ -29,8 +30,8 @@ asm(R"(
     cld
 .endm
 
-# A handler that never returns runs on the program's stack: where the event
-# came with another one, the top of the program's own is taken.
+# A trap handler, which never returns, runs on the program's stack: where
+# the trap came with another one, the top of the program's own is taken.
 .macro program_stack
     mov %ss, %bx
     mov %cs, %cx
@@ -68,13 +69,22 @@ gen4_dos_division_entry:
     calll *gen4_dos_division_handler
 
 # INT 23h, raised by DOS from inside a service, with the program's own
-# registers and stack; the handler ends the program.
+# registers and stack. The handler either ends the program or returns, when
+# the break is to wait: then every register is as DOS left it, and the IRET
+# lets DOS carry on with the call.
     .globl gen4_dos_break_entry
 gen4_dos_break_entry:
     sti
+    pushal
+    pushw %ds
+    pushw %es
     program_segments
-    program_stack
+    movzwl %sp, %esp
     calll *gen4_dos_break_handler
+    popw %es
+    popw %ds
+    popal
+    iret
 
 # INT 3Fh. Beneath the interrupt's own frame of three words lies the far
 # return address of the call that raised it: that call is the place.
