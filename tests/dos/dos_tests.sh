@@ -5,7 +5,7 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# division_trap, injector. Every case also checks the 19 vectors: the same before the
+# termination_faults, division_trap, injector. Every case also checks the 19 vectors: the same before the
 # program, after it, and (when the injector is in) at its exit and at the
 # start of its report.
 #
@@ -420,9 +420,11 @@ group_create_faults() {
 }
 
 # Every write of gen4_4 in turn, and one past the last (no fault: the run
-# succeeds): failed with 5, met by device error 12 (162), or broken off by
-# a keyboard break, which ends in silence with 255 and the file closed
-# holding every byte handed to the system before it.
+# succeeds): failed with 5, met by device error 12 (162) or 33 (151), or
+# met by a keyboard break, which ends in silence with 255 and the file
+# closed holding every byte handed to the system: the break waits for the
+# write under way, so that write is in the file too. A second break while
+# the first waits is taken at once, and that write is never made.
 group_write_faults() {
     local sample writes k kind
     sample=$(sample_of gen4_4)
@@ -433,6 +435,7 @@ group_write_faults() {
         injected_case "write_$k.meets_device_error_33" gen4_4 "E 40 $k 33"
         injected_case "write_$k.break" gen4_4 "B 40 $k"
     done
+    injected_case write_2.two_breaks gen4_4 "B 40 2 B 40 2"
     run_cases
 
     local before code
@@ -457,7 +460,7 @@ group_write_faults() {
             expect_status $code
             if [ $kind = break ]; then
                 expect_console "" ""
-                head -c $(((k - 1) * chunk)) "$sample" >"$(expected file)"
+                head -c $((k * chunk)) "$sample" >"$(expected file)"
             else
                 expect_console $code "$(site_after_write "$sample" $k)"
                 expect_report_after_restore
@@ -467,6 +470,15 @@ group_write_faults() {
             done_case $before
         done
     done
+    if ran write_2.two_breaks; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        head -c $chunk "$sample" >"$(expected file)"
+        expect_file 4_4.tst "$(expected file)"
+        expect_vectors_kept
+        done_case $before
+    fi
 }
 
 # The close of the file: every byte is in it already; the failure shows at
@@ -496,6 +508,41 @@ group_close_faults() {
         expect_vectors_kept
         done_case $before
     done
+}
+
+# A second fault in the termination's write-out of the rest of an item,
+# after a write failed: a break there waits for that write and then ends
+# the program once more, with 255 and no report; a device error there
+# loses the write and is ignored, the first report stands.
+group_termination_faults() {
+    local sample k
+    sample=$(sample_of gen4_4)
+    k=3  # the buffer filled inside a number: its rest waits for the termination
+    [ -n "$(rest_of_item "$sample" $k)" ] || { echo "write $k of gen4_4 leaves no rest of an item"; exit 1; }
+    injected_case break_after_failed_write gen4_4 "F 40 $k 5 B 40 $((k + 1))"
+    injected_case device_error_after_failed_write gen4_4 "F 40 $k 5 E 40 $((k + 1)) 12"
+    run_cases
+
+    local before
+    head -c $(((k - 1) * chunk)) "$sample" >"$scratch/lost_rest"
+    file_after_lost_write "$sample" $k >"$scratch/with_rest"
+    if ran break_after_failed_write; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        expect_file 4_4.tst "$scratch/with_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran device_error_after_failed_write; then
+        before=$failures
+        expect_status 5
+        expect_console 5 "$(site_after_write "$sample" $k)"
+        expect_report_after_restore
+        expect_file 4_4.tst "$scratch/lost_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
 }
 
 # A real division by zero: 200 at the dividing instruction, as an offset in
@@ -541,6 +588,9 @@ group_injector() {
         "call_fails|F 3C 1 4|0|0|no|CF=1 AX=0004"
         "second_call_fails|F 3C 2 4|0|0|yes|CF=0 AX=0005"
         "no_fault|N|0|0|yes|CF=0 AX=0005"
+        "failure_ends_the_call|F 3C 1 4 B 3C 1|0|0|no|CF=1 AX=0004"
+        "break_then_failure|B 3C 1 F 3C 1 4|0|0|no|23;CF=1 AX=0004"
+        "two_faults_in_turn|F 3C 2 4 B 3C 1|0|0|yes|23;CF=0 AX=0005"
     )
     for spec in "${specs[@]}"; do
         IFS='|' read -r name args action _ <<<"$spec"
@@ -571,7 +621,9 @@ group_injector() {
 
 mkdir -p "$scratch" || exit 1
 case $group in
-programs | full_disk | create_faults | write_faults | close_faults | division_trap | injector) "group_$group" ;;
+programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | injector)
+    "group_$group"
+    ;;
 *)
     echo "no group $group"
     exit 1

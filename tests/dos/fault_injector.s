@@ -1,13 +1,21 @@
-# INJECT.COM: a resident hook on INT 21h that makes the n-th call of one
+# INJECT.COM: a resident hook on INT 21h that makes the n-th call of a
 # function meet a fault, the way the system itself would deliver it, and
-# then stays resident. One fault per boot of the machine.
+# then stays resident. Installed once per boot of the machine, with no
+# fault or with one or two:
 #
 #   INJECT N                 no fault (only the snapshots below)
-#   INJECT B fn n            keyboard break: INT 23h at the n-th call of fn
-#   INJECT E fn n error      device error number `error` (INT 24h)
-#   INJECT F fn n code       the call fails with `code`, the system untouched
+#   INJECT fault [fault]     each fault one of
+#     B fn n                 keyboard break: INT 23h at the n-th call of fn
+#     E fn n error           device error number `error` (INT 24h)
+#     F fn n code            the call fails with `code`, the system untouched
 #
-# fn is hexadecimal (3C, 40, 3E), n, error and code decimal; n counts from 1.
+# fn is hexadecimal (3C, 40, 3E), n, error and code decimal; n counts from 1
+# and each fault counts every call of its function, also those of the
+# other fault. Two faults that strike at one call come in the order given:
+# when the handler of the first returns and lets the call go ahead, the
+# second comes, then the call is made. The calls a handler makes are
+# counted too, and meet their own faults, never those of the call the
+# handler interrupted.
 #
 # A break is raised as the system raises it: registers and stack exactly as
 # at the call, then INT 23h; if the handler returns (IRET, or RETF leaving
@@ -33,11 +41,25 @@ _start:
 # ---- resident ------------------------------------------------------------
 
 old21:          .word 0, 0      # offset, segment
-watched:        .byte 0         # function number
-fault:          .byte 'N'
-remaining:      .word 0         # calls of `watched` to the fault; 0: none left
-fault_value:    .word 0         # error code or device error number
-break_sp:       .word 0
+
+# A fault: its kind ('B', 'E', 'F'), the function it watches, the calls of
+# that function still to come before it strikes (0: none left, or no
+# fault), its error code or device error number, and, while it is still
+# to come at the call that it struck, that call's depth (below) plus 1.
+fault_kind = 0
+fault_function = 1
+fault_remaining = 2
+fault_value = 4
+fault_strikes = 6
+fault_size = 8
+fault_slots = 2
+faults:         .skip fault_size * fault_slots
+strike_kind:    .byte 0         # the fault being delivered
+strike_value:   .word 0
+# How many fault handlers are running: the depth of the call under way.
+depth:          .byte 0
+max_depth = 8
+break_sp:       .skip 2 * max_depth   # SP before INT 23h, by depth
 console_seen:   .byte 0
 terminate_seen: .byte 0
 console_snapshot:   .asciz "C:\\VEC06.TXT"
@@ -73,20 +95,83 @@ hook:
     pop dx
 
 count:
-    cmp ah, cs:watched
-    jne chain
-    cmp word ptr cs:remaining, 0
-    je chain
-    dec word ptr cs:remaining
-    jnz chain
-    cmp byte ptr cs:fault, 'B'
-    je raise_break
-    cmp byte ptr cs:fault, 'E'
-    je raise_device_error
-    mov ax, cs:fault_value
+    cmp byte ptr cs:depth, max_depth
+    jae chain
+    push bx
+    push cx
+    push dx
+    mov dl, cs:depth
+    inc dl
+    mov bx, offset faults
+    mov cx, fault_slots
+1:
+    cmp ah, cs:[bx + fault_function]
+    jne 2f
+    cmp word ptr cs:[bx + fault_remaining], 0
+    je 2f
+    dec word ptr cs:[bx + fault_remaining]
+    jnz 2f
+    mov cs:[bx + fault_strikes], dl
+2:
+    add bx, fault_size
+    loop 1b
+    pop dx
+    pop cx
+    pop bx
 
-# Returns to the caller with AX as it is and the carry set.
+# Delivers the next fault still to come at this call, or else makes it.
+next_fault:
+    push bx
+    push cx
+    push dx
+    mov dl, cs:depth
+    inc dl
+    mov bx, offset faults
+    mov cx, fault_slots
+1:
+    cmp cs:[bx + fault_strikes], dl
+    je 2f
+    add bx, fault_size
+    loop 1b
+    pop dx
+    pop cx
+    pop bx
+    jmp chain
+2:
+    pop dx
+    mov byte ptr cs:[bx + fault_strikes], 0
+    mov cx, cs:[bx + fault_value]
+    mov cs:strike_value, cx
+    mov cl, cs:[bx + fault_kind]
+    mov cs:strike_kind, cl
+    pop cx
+    pop bx
+    cmp byte ptr cs:strike_kind, 'B'
+    je raise_break
+    cmp byte ptr cs:strike_kind, 'E'
+    je raise_device_error
+    mov ax, cs:strike_value
+
+# Returns to the caller with AX as it is and the carry set; the call is
+# over, and so is every fault that was still to come at it.
 fail_call:
+    push bx
+    push cx
+    push dx
+    mov dl, cs:depth
+    inc dl
+    mov bx, offset faults
+    mov cx, fault_slots
+1:
+    cmp cs:[bx + fault_strikes], dl
+    jne 2f
+    mov byte ptr cs:[bx + fault_strikes], 0
+2:
+    add bx, fault_size
+    loop 1b
+    pop dx
+    pop cx
+    pop bx
     push bp
     mov bp, sp
     or word ptr [bp + 6], 1
@@ -97,12 +182,29 @@ chain:
     ljmp cs:[old21]
 
 raise_break:
-    mov cs:break_sp, sp
+    push bx
+    mov bl, cs:depth
+    xor bh, bh
+    shl bx, 1
+    add bx, offset break_sp
+    mov cs:[bx], sp
+    add word ptr cs:[bx], 2     # as at the call, once BX is back
+    pop bx
+    inc byte ptr cs:depth
     int 0x23
-    cmp sp, cs:break_sp
-    je chain
+    dec byte ptr cs:depth
+    push bx
+    mov bl, cs:depth
+    xor bh, bh
+    shl bx, 1
+    add bx, offset break_sp
+    mov bx, cs:[bx]
+    sub bx, 2                   # SP now, had the handler returned with IRET
+    cmp sp, bx
+    pop bx
+    je next_fault
     add sp, 2               # returned with RETF: drop the flags
-    jmp chain
+    jmp next_fault
 
 raise_device_error:
     push es
@@ -123,16 +225,18 @@ raise_device_error:
     pushf
     lcall cs:[old21]
     mov ah, bh
-    mov di, cs:fault_value
+    mov di, cs:strike_value
     mov bp, cs
     mov si, offset device_header
+    inc byte ptr cs:depth
     int 0x24
+    dec byte ptr cs:depth
     cmp al, 3
     je 2f
     cmp al, 2
     je 3f
     call pop_caller
-    jmp chain
+    jmp next_fault
 2:
     call pop_caller
     mov ax, 83              # failed by the critical-error handler
@@ -203,37 +307,25 @@ install:
     cld
     mov si, 0x81
     call skip_blanks
-    lodsb
+    mov al, [si]
     and al, 0xDF            # upper case
-    mov fault, al
     cmp al, 'N'
-    je 2f
-    cmp al, 'B'
-    je 1f
-    cmp al, 'E'
-    je 1f
-    cmp al, 'F'
-    jne usage
+    jne 1f
+    inc si
+    jmp 3f
 1:
-    mov bx, 16
-    call parse_number
-    jc usage
-    cmp ax, 0xFF
-    ja usage
-    mov watched, al
-    mov bx, 10
-    call parse_number
-    jc usage
-    or ax, ax
-    jz usage
-    mov remaining, ax
-    cmp byte ptr fault, 'B'
-    je 2f
-    mov bx, 10
-    call parse_number
-    jc usage
-    mov fault_value, ax
+    mov di, offset faults
+    mov bp, fault_slots
 2:
+    call parse_fault
+    jc usage
+    add di, fault_size
+    dec bp
+    jz 3f
+    call skip_blanks
+    cmp byte ptr [si], 0x0D
+    jne 2b
+3:
     call skip_blanks
     cmp byte ptr [si], 0x0D
     jne usage
@@ -259,6 +351,44 @@ usage:
     int 0x21
     mov ax, 0x4C01
     int 0x21
+
+# One fault at DS:SI into the slot at DI; carry set when it is not one.
+parse_fault:
+    call skip_blanks
+    lodsb
+    and al, 0xDF            # upper case
+    mov [di + fault_kind], al
+    cmp al, 'B'
+    je 1f
+    cmp al, 'E'
+    je 1f
+    cmp al, 'F'
+    jne 2f
+1:
+    mov bx, 16
+    call parse_number
+    jc 3f
+    cmp ax, 0xFF
+    ja 2f
+    mov [di + fault_function], al
+    mov bx, 10
+    call parse_number
+    jc 3f
+    or ax, ax
+    jz 2f
+    mov [di + fault_remaining], ax
+    cmp byte ptr [di + fault_kind], 'B'
+    je 3f                   # carry clear
+    mov bx, 10
+    call parse_number
+    jc 3f
+    mov [di + fault_value], ax
+    clc
+    ret
+2:
+    stc
+3:
+    ret
 
 skip_blanks:
     cmp byte ptr [si], ' '
@@ -310,4 +440,4 @@ parse_number:
     ret
 
 usage_text:
-    .ascii "usage: INJECT N | B fn n | E fn n error | F fn n code\r\n$"
+    .ascii "usage: INJECT N | INJECT fault [fault], a fault: B fn n | E fn n error | F fn n code\r\n$"
