@@ -5,9 +5,10 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# termination_faults, division_trap, injector. Every case also checks the 19 vectors: the same before the
-# program, after it, and (when the injector is in) at its exit and at the
-# start of its report.
+# termination_faults, division_trap, injector, runner. Every case of a
+# program also checks the 19 vectors: the same before the program, after
+# it, and (when the injector is in) at its exit and at the start of its
+# report.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (INJECT.COM, VECDUMP.COM, division_trap.com and its .elf),
@@ -64,7 +65,7 @@ report() { printf 'Runtime error %03d at 0000:%04X.\r\n' "$1" "$2"; }
 byte_at() { od -An -tx1 -j "$2" -N1 "$1" | tr -d ' \n'; }
 is_digit() { [[ $1 == 3[0-9] ]]; }
 
-# Writes a file of the sample's size gets: size / 128 full ones while it is
+# How many writes a file of the sample's size gets: size / 128 full ones while it is
 # written, one more at the close.
 write_count() { echo $(($(size_of "$1") / chunk + 1)); }
 
@@ -120,9 +121,8 @@ file_after_lost_write() {  # sample k
 cases=()
 images=()
 
-# new_case NAME PROGRAM [PREFIX...]: a scratch folder with the program (if
-# not empty) as PROGRAM.COM and the tools; PREFIX lines start RUN.BAT, which then runs the
-# program once between two vector dumps (see run_program).
+# new_case NAME PROGRAM [LINE...]: a scratch folder with the program (if
+# not empty) as PROGRAM.COM and the tools, and RUN.BAT begun with LINEs.
 new_case() {
     local name=$1 program=$2
     shift 2
@@ -205,6 +205,13 @@ run_cases() {
 failures=0
 current=
 expectation=
+# Adds to what the case's label line says it expected.
+note() {
+    case $expectation in
+    '' | *:) expectation+=" $*" ;;
+    *) expectation+=", $*" ;;
+    esac
+}
 fail() {
     echo "[$current] FAIL: $*"
     failures=$((failures + 1))
@@ -232,7 +239,7 @@ host_file() {  # name [folder]
 
 expect_status() {  # expected [tag]
     local got
-    expectation+=" ERRORLEVEL $1"
+    note "ERRORLEVEL $1"
     got=$(tr -dc 0-9 <"$dir/RC${2:-}.TXT" 2>/dev/null)
     [ "$got" = "$1" ] || fail "ERRORLEVEL ${got:-missing}, expected $1"
 }
@@ -243,9 +250,9 @@ expect_console() {  # code site [tag]
     want=$(expected "console${3:-}")
     if [ -n "$1" ]; then
         report "$1" "$2" >"$want"
-        expectation+=", report $(printf '%03d at 0000:%04X' "$1" "$2")"
+        note "report $(printf '%03d at 0000:%04X' "$1" "$2")"
     else
-        expectation+=", silent"
+        note silent
         : >"$want"
     fi
     if [ ! -f "$file" ]; then
@@ -257,7 +264,7 @@ expect_console() {  # code site [tag]
 expect_file() {  # name expected-bytes-file [folder]
     local file
     file=$(host_file "$1" "${3:-$dir}")
-    expectation+=", $1 of $(size_of "$2") bytes"
+    note "$1 of $(size_of "$2") bytes"
     if [ -z "$file" ]; then
         fail "no file $1"
     elif ! cmp -s "$file" "$2"; then
@@ -265,7 +272,7 @@ expect_file() {  # name expected-bytes-file [folder]
     fi
 }
 expect_no_file() {  # name
-    expectation+=", no $1"
+    note "no $1"
     [ -z "$(host_file "$1")" ] || fail "$1 was created"
 }
 # The 19 vectors before the program are those after it; with the injector
@@ -307,7 +314,8 @@ group_programs() {
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         new_case "$p.writes_sample" "$p"
         run_program "$p.writes_sample" "$p" 1
-        batch "$p.writes_sample" "COPY 4_${p#gen4_}.TST FIRST.TST" "COPY LONGER.TST 4_${p#gen4_}.TST"
+        batch "$p.writes_sample" "COPY 4_${p#gen4_}.TST FIRST.TST" "COPY LONGER.TST 4_${p#gen4_}.TST" \
+            "COPY 4_${p#gen4_}.TST SECOND.TST"
         run_program "$p.writes_sample" "$p" 2
         { cat "$(sample_of $p)"; head -c 3000 /dev/zero | tr '\0' x; } >"$scratch/$p.writes_sample/LONGER.TST"
     done
@@ -319,7 +327,8 @@ group_programs() {
         expect_console "" "" 1
         expect_file FIRST.TST "$(sample_of $p)"
         expect_vectors_kept 1
-        expectation+="; again over a longer file:"
+        note "then over a longer file:"
+        expect_file SECOND.TST "$dir/LONGER.TST"
         expect_status 0 2
         expect_console "" "" 2
         expect_file "4_${p#gen4_}.tst" "$(sample_of $p)"
@@ -607,7 +616,7 @@ group_injector() {
         expect_status "$status"
         # One line a printf argument: split at ';'.
         (IFS=';' && printf '%s\r\n' $lines) >"$(expected console)"
-        expectation+=", prints '${lines//;/ | }'"
+        note "prints '${lines//;/ | }'"
         cmp -s "$dir/OUT.TXT" "$(expected console)" ||
             fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
         if [ "$file" = yes ]; then
@@ -619,9 +628,34 @@ group_injector() {
     done
 }
 
+# The runner itself: an image DOSBox cannot mount (sectors of 4096 bytes)
+# must fail the run rather than leave the batch running on C:.
+group_runner() {
+    need mcopy mtools
+    need mkfs.fat dosfstools
+    local name=unmountable_image image
+    new_case $name "" 'ECHO ran> C:\RAN.TXT'
+    image="$scratch/$name/odd.img"
+    rm -f "$image"
+    mkfs.fat -C -F 12 -S 4096 "$image" 1440 >/dev/null || exit 1
+    printf 'tag\r\n' >"$image.tag"
+    mcopy -i "$image" "$image.tag" ::DISK.TAG || exit 1
+    on_image $name "$image"
+    run_cases
+    current=$name
+    dir="$scratch/$name"
+    expectation=
+    note "the run fails, RUN.BAT never runs"
+    local before=$failures
+    [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
+    grep -q 'a mount failed' "$dir/runner.txt" || fail "the runner did not say a mount failed: $(cat "$dir/runner.txt")"
+    [ ! -f "$dir/RAN.TXT" ] || fail "RUN.BAT ran"
+    done_case $before
+}
+
 mkdir -p "$scratch" || exit 1
 case $group in
-programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | injector)
+programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | injector | runner)
     "group_$group"
     ;;
 *)
