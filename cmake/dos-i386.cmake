@@ -10,7 +10,6 @@ set(CMAKE_SYSTEM_PROCESSOR i386)
 set(GEN4_DOS ON)
 
 set(CMAKE_CXX_COMPILER g++)
-set(CMAKE_ASM_COMPILER gcc)
 
 # The compiler's checks link a test program, which needs a C library.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
@@ -26,7 +25,6 @@ set(GEN4_DOS_CODE_FLAGS
   -ffunction-sections -fdata-sections)
 list(JOIN GEN4_DOS_CODE_FLAGS " " GEN4_DOS_CODE_FLAGS_STRING)
 set(CMAKE_CXX_FLAGS_INIT "${GEN4_DOS_CODE_FLAGS_STRING}")
-set(CMAKE_ASM_FLAGS_INIT "-m16")
 # Small beats fast for a program that must fit in one segment; every build
 # type gets -Os.
 foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
@@ -34,4 +32,4 @@ foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
 endforeach()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m16 -nostdlib -static -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments")
 
-find_program(GEN4_OBJCOPY NAMES objcopy DOC "objcopy, to turn a linked program into a .COM file")
+find_program(GEN4_OBJCOPY NAMES objcopy REQUIRED DOC "objcopy, to turn a linked program into a .COM file")

@@ -7,6 +7,3 @@ extern "C" {
 // The segment of the program prefix: for a .COM, the program's one segment.
 extern std::uint16_t gen4_dos_prefix_segment;
 }
-
-// Set by the linker script: the top of the program's stack.
-extern "C" char __stack_top[];
