@@ -628,8 +628,10 @@ group_injector() {
     done
 }
 
-# The runner itself: an image DOSBox cannot mount (sectors of 4096 bytes)
-# must fail the run rather than leave the batch running on C:.
+# The runner and the checks themselves: an image DOSBox cannot mount
+# (sectors of 4096 bytes) must fail the run rather than leave the batch
+# running on C:; a program that leaves vectors changed must fail the
+# vector checks, 23h (which DOS puts back at the exit) at the exit.
 group_runner() {
     need mcopy mtools
     need mkfs.fat dosfstools
@@ -641,6 +643,9 @@ group_runner() {
     printf 'tag\r\n' >"$image.tag"
     mcopy -i "$image" "$image.tag" ::DISK.TAG || exit 1
     on_image $name "$image"
+    new_case vectors_left_changed "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/SETVEC.COM" "$scratch/vectors_left_changed/" || exit 1
+    run_program vectors_left_changed setvec
     run_cases
     current=$name
     dir="$scratch/$name"
@@ -651,6 +656,17 @@ group_runner() {
     grep -q 'a mount failed' "$dir/runner.txt" || fail "the runner did not say a mount failed: $(cat "$dir/runner.txt")"
     [ ! -f "$dir/RAN.TXT" ] || fail "RUN.BAT ran"
     done_case $before
+
+    if ran vectors_left_changed; then
+        before=$failures
+        local said
+        said=$(expect_vectors_kept)
+        note "the vector checks fail on 23h at the exit and 3Fh after it"
+        grep -q "VEC4C.TXT differ.*23 " <<<"$said" || fail "the check at the exit missed 23h: $said"
+        grep -q "VECB.TXT differ.*3F " <<<"$said" || fail "the check after the run missed 3Fh: $said"
+        grep -q "VECB.TXT differ.*23 " <<<"$said" && fail "DOS did not put 23h back at the exit: $said"
+        done_case $before
+    fi
 }
 
 mkdir -p "$scratch" || exit 1
