@@ -429,8 +429,11 @@ group_create_faults() {
 }
 
 # Every write of gen4_4 in turn, and one past the last (no fault: the run
-# succeeds): failed with 5, met by device error 12 (162) or 33 (151), or
-# met by a keyboard break, which ends in silence with 255 and the file
+# succeeds): failed with 5, met by device error 12 (162) or 33 (151), taken
+# short (101: the system took 5 bytes, as a disk with that much room
+# would; the rest of the item still reaches the file at the termination,
+# unless the disk stays full and that write takes nothing), or met by a
+# keyboard break, which ends in silence with 255 and the file
 # closed holding every byte handed to the system: the break waits for the
 # write under way, so that write is in the file too. A second break while
 # the first waits is taken at once, and that write is never made.
@@ -438,18 +441,22 @@ group_write_faults() {
     local sample writes k kind
     sample=$(sample_of gen4_4)
     writes=$(write_count "$sample")
+    local short=5
+    [ $(($(size_of "$sample") % chunk)) -gt $short ] || { echo "the last write of gen4_4 is not above $short bytes"; exit 1; }
     for k in $(seq 1 $((writes + 1))); do
         injected_case "write_$k.fails_with_5" gen4_4 "F 40 $k 5"
         injected_case "write_$k.meets_device_error_12" gen4_4 "E 40 $k 12"
         injected_case "write_$k.meets_device_error_33" gen4_4 "E 40 $k 33"
         injected_case "write_$k.break" gen4_4 "B 40 $k"
+        injected_case "write_$k.short" gen4_4 "S 40 $k $short"
+        injected_case "write_$k.short_and_full" gen4_4 "S 40 $k $short S 40 $((k + 1)) 0"
     done
     injected_case write_2.two_breaks gen4_4 "B 40 2 B 40 2"
     run_cases
 
     local before code
     for k in $(seq 1 $((writes + 1))); do
-        for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break; do
+        for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full; do
             ran "write_$k.$kind" || continue
             before=$failures
             expect_vectors_kept
@@ -465,6 +472,7 @@ group_write_faults() {
             meets_device_error_12) code=162 ;;
             meets_device_error_33) code=151 ;;
             break) code=255 ;;
+            short | short_and_full) code=101 ;;
             esac
             expect_status $code
             if [ $kind = break ]; then
@@ -473,7 +481,16 @@ group_write_faults() {
             else
                 expect_console $code "$(site_after_write "$sample" $k)"
                 expect_report_after_restore
-                file_after_lost_write "$sample" $k >"$(expected file)"
+                case $kind in
+                short)
+                    {
+                        head -c $(((k - 1) * chunk + short)) "$sample"
+                        rest_of_item "$sample" $k
+                    } >"$(expected file)"
+                    ;;
+                short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
+                *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
+                esac
             fi
             expect_file 4_4.tst "$(expected file)"
             done_case $before

@@ -8,6 +8,8 @@
 #     B fn n                 keyboard break: INT 23h at the n-th call of fn
 #     E fn n error           device error number `error` (INT 24h)
 #     F fn n code            the call fails with `code`, the system untouched
+#     S 40 n count           a write the system takes at most `count` bytes
+#                            of, as a disk with that much room left would
 #
 # fn is hexadecimal (3C, 40, 3E), n, error and code decimal; n counts from 1
 # and each fault counts every call of its function, also those of the
@@ -42,9 +44,9 @@ _start:
 
 old21:          .word 0, 0      # offset, segment
 
-# A fault: its kind ('B', 'E', 'F'), the function it watches, the calls of
+# A fault: its kind (B, E, F, S), the function it watches, the calls of
 # that function still to come before it strikes (0: none left, or no
-# fault), its error code or device error number, and, while it is still
+# fault), its error code, device error number or count, and, while it is still
 # to come at the call that it struck, that call's depth (below) plus 1.
 fault_kind = 0
 fault_function = 1
@@ -150,11 +152,47 @@ next_fault:
     je raise_break
     cmp byte ptr cs:strike_kind, 'E'
     je raise_device_error
+    cmp byte ptr cs:strike_kind, 'S'
+    je shorten_write
     mov ax, cs:strike_value
 
 # Returns to the caller with AX as it is and the carry set; the call is
 # over, and so is every fault that was still to come at it.
 fail_call:
+    call drop_strikes
+    push bp
+    mov bp, sp
+    or word ptr [bp + 6], 1
+    pop bp
+    iret
+
+chain:
+    ljmp cs:[old21]
+
+# The write is made with the count cut to the fault's; the caller gets its
+# CX back and the system's AX and carry.
+shorten_write:
+    cmp cx, cs:strike_value
+    jbe next_fault
+    call drop_strikes
+    push cx
+    mov cx, cs:strike_value
+    pushf
+    lcall cs:[old21]
+    pop cx
+    push bp
+    mov bp, sp
+    jc 1f
+    and word ptr [bp + 6], 0xFFFE
+    pop bp
+    iret
+1:
+    or word ptr [bp + 6], 1
+    pop bp
+    iret
+
+# The faults still to come at the call under way are dropped: it is over.
+drop_strikes:
     push bx
     push cx
     push dx
@@ -172,14 +210,7 @@ fail_call:
     pop dx
     pop cx
     pop bx
-    push bp
-    mov bp, sp
-    or word ptr [bp + 6], 1
-    pop bp
-    iret
-
-chain:
-    ljmp cs:[old21]
+    ret
 
 raise_break:
     push bx
@@ -363,6 +394,8 @@ parse_fault:
     cmp al, 'E'
     je 1f
     cmp al, 'F'
+    je 1f
+    cmp al, 'S'
     jne 2f
 1:
     mov bx, 16
@@ -440,4 +473,5 @@ parse_number:
     ret
 
 usage_text:
-    .ascii "usage: INJECT N | INJECT fault [fault], a fault: B fn n | E fn n error | F fn n code\r\n$"
+    .ascii "usage: INJECT N | INJECT fault [fault], a fault: B fn n | E fn n error | F fn n code"
+    .ascii " | S 40 n count\r\n$"
