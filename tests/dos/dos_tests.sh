@@ -5,7 +5,7 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# termination_faults, division_trap, injector, runner. Every case of a
+# termination_faults, division_trap, services_below_39h, injector, runner. Every case of a
 # program also checks the 19 vectors: the same before the program, after
 # it, and (when the injector is in) at its exit and at the start of its
 # report.
@@ -598,6 +598,29 @@ group_division_trap() {
     fi
 }
 
+# A device error met by a call below 39h fails it with FFFFh, one met by
+# 39h with 150 + n: the run-time's handler, under DOS, in a program of its
+# own (the generators make no such call while the handler is in).
+group_services_below_39h() {
+    new_case device_errors_below_39h "" 'C:\INJECT E 06 1 12 E 39 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/below_39h.com" "$scratch/device_errors_below_39h/BELOW39.COM" || exit 1
+    run_program device_errors_below_39h below39
+    run_cases
+    if ran device_errors_below_39h; then
+        local before=$failures
+        expect_status 0
+        printf '06: CF=1 AX=FFFF\r\n39: CF=1 AX=00A2\r\n' >"$(expected console)"
+        note "prints '06: CF=1 AX=FFFF | 39: CF=1 AX=00A2', no T39"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')'"
+        [ -z "$(host_file T39)" ] || fail "the directory was made"
+        # Its first 06h call is its own, made with the run-time's handlers in.
+        rm -f "$dir/VEC06.TXT"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
 # The injector itself, seen from a program with its own handlers (PROBE):
 # the documented device-error frame, and what the system does with each
 # answer of the INT 24h and INT 23h handlers.
@@ -688,7 +711,8 @@ group_runner() {
 
 mkdir -p "$scratch" || exit 1
 case $group in
-programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | injector | runner)
+programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | \
+    services_below_39h | injector | runner)
     "group_$group"
     ;;
 *)
