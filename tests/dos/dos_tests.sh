@@ -5,13 +5,13 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# termination_faults, division_trap, services_below_39h, injector, runner. Every case of a
+# termination_faults, traps, services_below_39h, injector, runner. Every case of a
 # program also checks the 19 vectors: the same before the program, after
 # it, and (when the injector is in) at its exit and at the start of its
 # report.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
-# GEN4_DOS_TOOLS (INJECT.COM, VECDUMP.COM, division_trap.com and its .elf),
+# GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_SITES (the header with the check sites),
 # GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
 set -u
@@ -571,27 +571,47 @@ group_termination_faults() {
     fi
 }
 
-# A real division by zero: 200 at the dividing instruction, as an offset in
-# the image (the 386 reports the instruction itself).
-group_division_trap() {
+# A real division by zero: 200 at the dividing instruction, as an offset
+# in the image (the 386 reports the instruction itself). The overlay
+# interrupt raised from a far call: 208 at that call's return address.
+group_traps() {
     need objdump binutils
-    local elf="$GEN4_DOS_TOOLS/division_trap.elf" at
+    need nm binutils
+    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return
     # The division in divide_by_zero, at its address less the 100h of the
     # prefix.
-    at=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
+    division=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
         sed -n '/<divide_by_zero(int)>:/,/^$/p' | sed -n 's/^ *\([0-9a-f]*\):\s*i\?div.*/\1/p' | head -1)
-    if [ -z "$at" ]; then
+    if [ -z "$division" ]; then
         echo "no division found in divide_by_zero of $elf"
         exit 1
     fi
-    new_case divides_by_zero "" "C:\\INJECT N" 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/division_trap.com" "$scratch/divides_by_zero/DIVTRAP.COM" || exit 1
-    run_program divides_by_zero divtrap
+    overlay_return=$(nm "$GEN4_DOS_TOOLS/overlay_trap.elf" | sed -n 's/^\([0-9a-f]*\) T overlay_call_return$/\1/p')
+    if [ -z "$overlay_return" ]; then
+        echo "no overlay_call_return in overlay_trap.elf"
+        exit 1
+    fi
+    local spec name program dos_name
+    for spec in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
+        read -r name program dos_name <<<"$spec"
+        new_case $name "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
+        cp "$GEN4_DOS_TOOLS/$program.com" "$scratch/$name/${dos_name^^}.COM" || exit 1
+        run_program $name $dos_name
+    done
     run_cases
+    local before
     if ran divides_by_zero; then
-        local before=$failures
+        before=$failures
         expect_status 200
-        expect_console 200 $((16#$at - 0x100))
+        expect_console 200 $((16#$division - 0x100))
+        expect_vectors_kept
+        expect_report_after_restore
+        done_case $before
+    fi
+    if ran overlay_call; then
+        before=$failures
+        expect_status 208
+        expect_console 208 $((16#$overlay_return - 0x100))
         expect_vectors_kept
         expect_report_after_restore
         done_case $before
@@ -711,7 +731,7 @@ group_runner() {
 
 mkdir -p "$scratch" || exit 1
 case $group in
-programs | full_disk | create_faults | write_faults | close_faults | termination_faults | division_trap | \
+programs | full_disk | create_faults | write_faults | close_faults | termination_faults | traps | \
     services_below_39h | injector | runner)
     "group_$group"
     ;;
