@@ -46,8 +46,8 @@ old21:          .word 0, 0      # offset, segment
 
 # A fault: its kind (B, E, F, S), the function it watches, the calls of
 # that function still to come before it strikes (0: none left, or no
-# fault), its error code, device error number or count, and, while it is still
-# to come at the call that it struck, that call's depth (below) plus 1.
+# fault), its error code, device error number or count, and, while it is
+# still to come at the call that it struck, that call's depth (below) + 1.
 fault_kind = 0
 fault_function = 1
 fault_remaining = 2

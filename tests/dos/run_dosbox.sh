@@ -6,8 +6,9 @@
 # DIR is a scratch folder holding the .COM files and RUN.BAT. It is mounted
 # as C: and RUN.BAT runs there; with IMAGE (a FAT floppy image holding a
 # file DISK.TAG) that image is mounted as D: and made the current drive
-# first, and its files but the tag are copied to DIR/disk/ afterwards. Each mount is checked: a failed mount would
-# leave the batch running on the wrong drive.
+# first, and its files but the tag are copied to DIR/disk/ afterwards.
+# Each mount is checked: a failed mount would leave the batch running on
+# the wrong drive.
 #
 # RUN.BAT gets the exit status of a program with `CALL C:\RC.BAT C:\RC.TXT`
 # right after it (DOSBox's own exit status is always 0, so RC.BAT reads
