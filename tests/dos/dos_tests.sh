@@ -513,13 +513,14 @@ group_close_faults() {
     injected_case close_fails_with_6 gen4_4 "F 3E 1 6"
     injected_case close_meets_device_error_33 gen4_4 "E 3E 1 33"
     injected_case close_meets_device_error_12 gen4_4 "E 3E 1 12"
+    injected_case close_meets_device_error_31 gen4_4 "E 3E 1 31"
     injected_case break_during_close gen4_4 "B 3E 1"
     run_cases
 
     local sample before spec name code
     sample=$(sample_of gen4_4)
     for spec in "close_fails_with_6 6" "close_meets_device_error_33 151" "close_meets_device_error_12 162" \
-        "break_during_close 255"; do
+        "close_meets_device_error_31 181" "break_during_close 255"; do
         read -r name code <<<"$spec"
         ran "$name" || continue
         before=$failures
