@@ -537,10 +537,12 @@ group_close_faults() {
     done
 }
 
-# A second fault in the termination's write-out of the rest of an item,
-# after a write failed: a break there waits for that write and then ends
-# the program once more, with 255 and no report; a device error there
-# loses the write and is ignored, the first report stands.
+# A second fault in the termination, after a write failed: in its
+# write-out of the rest of an item, a break waits for that write and then
+# ends the program once more, with 255 and no report, and a device error
+# loses the write and is ignored, the first report standing; in its close
+# of the file, a break ends it once more and a device error is ignored,
+# the file whole up to the failed write.
 group_termination_faults() {
     local sample k
     sample=$(sample_of gen4_4)
@@ -548,6 +550,8 @@ group_termination_faults() {
     [ -n "$(rest_of_item "$sample" $k)" ] || { echo "write $k of gen4_4 leaves no rest of an item"; exit 1; }
     injected_case break_after_failed_write gen4_4 "F 40 $k 5 B 40 $((k + 1))"
     injected_case device_error_after_failed_write gen4_4 "F 40 $k 5 E 40 $((k + 1)) 12"
+    injected_case break_in_close_after_failed_write gen4_4 "F 40 $k 5 B 3E 1"
+    injected_case device_error_in_close_after_failed_write gen4_4 "F 40 $k 5 E 3E 1 12"
     run_cases
 
     local before
@@ -567,6 +571,23 @@ group_termination_faults() {
         expect_console 5 "$(site_after_write "$sample" $k)"
         expect_report_after_restore
         expect_file 4_4.tst "$scratch/lost_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran break_in_close_after_failed_write; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        expect_file 4_4.tst "$scratch/with_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran device_error_in_close_after_failed_write; then
+        before=$failures
+        expect_status 5
+        expect_console 5 "$(site_after_write "$sample" $k)"
+        expect_report_after_restore
+        expect_file 4_4.tst "$scratch/with_rest"
         expect_vectors_kept
         done_case $before
     fi
