@@ -343,12 +343,12 @@ group_programs() {
 group_full_disk() {
     need mcopy mtools
     need mkfs.fat dosfstools
-    local spec p free name k
+    local row p free name k
     # Each file gets at least one cluster: DOSBox takes every write to a
     # file on a disk with no free cluster at all, keeping no data.
-    local specs=("gen4_5 512" "gen4_6 2048" "gen4_6 4096" "gen4_7 12800")
-    for spec in "${specs[@]}"; do
-        read -r p free <<<"$spec"
+    local rows=("gen4_5 512" "gen4_6 2048" "gen4_6 4096" "gen4_7 12800")
+    for row in "${rows[@]}"; do
+        read -r p free <<<"$row"
         name="$p.disk_full_with_${free}_free"
         new_case "$name" "$p"
         full_image "$scratch/$name/disk.img" "$free" || { echo "cannot make the image"; exit 1; }
@@ -357,8 +357,8 @@ group_full_disk() {
         on_image "$name" "$scratch/$name/disk.img"
     done
     run_cases
-    for spec in "${specs[@]}"; do
-        read -r p free <<<"$spec"
+    for row in "${rows[@]}"; do
+        read -r p free <<<"$row"
         name="$p.disk_full_with_${free}_free"
         ran "$name" || continue
         local before=$failures sample
@@ -517,11 +517,11 @@ group_close_faults() {
     injected_case break_during_close gen4_4 "B 3E 1"
     run_cases
 
-    local sample before spec name code
+    local sample before row name code
     sample=$(sample_of gen4_4)
-    for spec in "close_fails_with_6 6" "close_meets_device_error_33 151" "close_meets_device_error_12 162" \
+    for row in "close_fails_with_6 6" "close_meets_device_error_33 151" "close_meets_device_error_12 162" \
         "close_meets_device_error_31 181" "break_during_close 255"; do
-        read -r name code <<<"$spec"
+        read -r name code <<<"$row"
         ran "$name" || continue
         before=$failures
         expect_status $code
@@ -613,9 +613,9 @@ group_traps() {
         echo "no overlay_call_return in overlay_trap.elf"
         exit 1
     fi
-    local spec name program dos_name
-    for spec in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
-        read -r name program dos_name <<<"$spec"
+    local row name program dos_name
+    for row in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
+        read -r name program dos_name <<<"$row"
         new_case $name "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
         cp "$GEN4_DOS_TOOLS/$program.com" "$scratch/$name/${dos_name^^}.COM" || exit 1
         run_program $name $dos_name
@@ -667,8 +667,8 @@ group_services_below_39h() {
 # the documented device-error frame, and what the system does with each
 # answer of the INT 24h and INT 23h handlers.
 group_injector() {
-    local spec name args action
-    local specs=(
+    local row name args action
+    local rows=(
         "device_error_fail|E 3C 1 12|3|0|no|24 AH=3D AL=02 DI=000C frame=ok;CF=1 AX=0053"
         "device_error_ignore|E 3C 1 12|0|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
         "device_error_retry|E 3C 1 12|1|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
@@ -683,16 +683,16 @@ group_injector() {
         "break_then_failure|B 3C 1 F 3C 1 4|0|0|no|23;CF=1 AX=0004"
         "two_faults_in_turn|F 3C 2 4 B 3C 1|0|0|yes|23;CF=0 AX=0005"
     )
-    for spec in "${specs[@]}"; do
-        IFS='|' read -r name args action _ <<<"$spec"
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name args action _ <<<"$row"
         new_case "probe.$name" "" "C:\\INJECT $args" 'CALL C:\RC.BAT C:\INJECT.TXT' \
             "C:\\PROBE $action > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT'
         cp "$GEN4_DOS_TOOLS/PROBE.COM" "$scratch/probe.$name/" || exit 1
     done
     run_cases
     local status file lines before
-    for spec in "${specs[@]}"; do
-        IFS='|' read -r name args action status file lines <<<"$spec"
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name args action status file lines <<<"$row"
         ran "probe.$name" || continue
         before=$failures
         expect_status "$status"
