@@ -1,0 +1,82 @@
+// The interrupt vectors under DOS: read with function 35h, set with 25h.
+// While the run-time has one of the four, it points at an entry of this
+// backend (entries.cpp), which calls the run-time's handler.
+#include "runtime/platform/vectors.h"
+
+#include "runtime/platform/dos/entries.h"
+#include "runtime/platform/dos/int21.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t get_vector_function = 0x3500;
+constexpr std::uint32_t set_vector_function = 0x2500;
+
+std::uint16_t code_segment() {
+    std::uint16_t segment = 0;
+    asm("mov %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+void point_at(std::uint8_t number, void (*entry)()) {
+    set_vector(number,
+               {dos::low_word(dos::near_address(reinterpret_cast<const void*>(entry))), code_segment()});
+}
+
+}  // namespace
+
+// 35h answers in ES:BX; ES is put back at once, compiled code relies on it.
+FarPointer get_vector(std::uint8_t number) {
+    std::uint32_t eax = get_vector_function | number;
+    std::uint32_t ebx = 0;
+    std::uint32_t segment = 0;
+    std::uint32_t edx = 0;
+    asm volatile(
+        "pushw %%es\n\t"
+        "int $0x21\n\t"
+        "mov %%es, %%cx\n\t"
+        "popw %%es"
+        : "+a"(eax), "+b"(ebx), "=c"(segment), "+d"(edx)
+        :
+        : "esi", "edi", "memory", "cc");
+    return {dos::low_word(ebx), dos::low_word(segment)};
+}
+
+// 25h takes the new vector in DS:DX; DS is the program's again at once.
+void set_vector(std::uint8_t number, FarPointer to) {
+    std::uint32_t eax = set_vector_function | number;
+    std::uint32_t ebx = to.segment;
+    std::uint32_t ecx = 0;
+    std::uint32_t edx = to.offset;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "mov %%bx, %%ds\n\t"
+        "int $0x21\n\t"
+        "popw %%ds"
+        : "+a"(eax), "+b"(ebx), "+c"(ecx), "+d"(edx)
+        :
+        : "esi", "edi", "memory", "cc");
+}
+
+void set_division_trap_handler(TrapHandler handler) {
+    gen4_dos_division_handler = handler;
+    point_at(division_trap_vector, gen4_dos_division_entry);
+}
+
+void set_break_handler(BreakHandler handler) {
+    gen4_dos_break_handler = handler;
+    point_at(break_vector, gen4_dos_break_entry);
+}
+
+void set_device_error_handler(DeviceErrorHandler handler) {
+    gen4_dos_device_error_handler = handler;
+    point_at(device_error_vector, gen4_dos_device_error_entry);
+}
+
+void set_overlay_trap_handler(TrapHandler handler) {
+    gen4_dos_overlay_handler = handler;
+    point_at(overlay_trap_vector, gen4_dos_overlay_entry);
+}
+
+}  // namespace platform

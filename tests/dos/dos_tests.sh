@@ -1,0 +1,766 @@
+#!/bin/bash
+# The DOS tests: one group of cases per call, each case one DOSBox run in a
+# scratch folder of its own, the runs two at a time, every case labelled.
+#
+#   dos_tests.sh GROUP
+#
+# GROUP: programs, full_disk, create_faults, write_faults, close_faults,
+# termination_faults, traps, services_below_39h, injector, runner. Every case of a
+# program also checks the 19 vectors: the same before the program, after
+# it, and (when the injector is in) at its exit and at the start of its
+# report.
+#
+# Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
+# GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
+# GEN4_SAMPLES_DIR, GEN4_CHECK_SITES (the header with the check sites),
+# GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
+set -u
+# mkfs.fat lives in sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
+
+group=${1:?usage: dos_tests.sh GROUP}
+here=$(cd "$(dirname "$0")" && pwd)
+runner="$here/run_dosbox.sh"
+: "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_SITES:?}"
+: "${GEN4_DOS_SCRATCH:?}"
+jobs=${GEN4_DOS_JOBS:-2}
+scratch="$GEN4_DOS_SCRATCH/$group"
+chunk=128
+
+# A tool that is missing fails in CI and skips elsewhere.
+need() {  # command package
+    command -v "$1" >/dev/null 2>&1 && return 0
+    if [ -n "${CI:-}" ]; then
+        echo "$1 is missing: install the Debian package $2"
+        exit 1
+    fi
+    echo "SKIP: $1 is missing (Debian package $2)"
+    exit 77
+}
+need dosbox dosbox
+need timeout coreutils
+need od coreutils
+
+# ---- what a run should leave behind ---------------------------------------
+
+# The offset of a check site, from the generator's own table.
+site() {
+    local value
+    value=$(sed -n "s/.* $1 = 0x\([0-9A-Fa-f]*\);.*/\1/p" "$GEN4_CHECK_SITES")
+    [ -n "$value" ] || { echo "no check site $1 in $GEN4_CHECK_SITES" >&2; exit 1; }
+    echo $((16#$value))
+}
+site_create=$(site create) || exit 1
+site_first_line=$(site first_line) || exit 1
+site_element=$(site element) || exit 1
+site_row_end=$(site row_end) || exit 1
+site_close=$(site close) || exit 1
+
+sample_of() { echo "$GEN4_SAMPLES_DIR/4_${1#gen4_}.tst"; }
+size_of() { stat -c %s "$1"; }
+
+# The line `Runtime error DDD at 0000:OOOO.` and CR LF.
+report() { printf 'Runtime error %03d at 0000:%04X.\r\n' "$1" "$2"; }
+
+byte_at() { od -An -tx1 -j "$2" -N1 "$1" | tr -d ' \n'; }
+is_digit() { [[ $1 == 3[0-9] ]]; }
+
+# How many writes a file of the sample's size gets: size / 128 full ones while it is
+# written, one more at the close.
+write_count() { echo $(($(size_of "$1") / chunk + 1)); }
+
+# The check that follows the k-th write: the statement that stored the byte
+# filling the buffer, or the close for the last write.
+site_after_write() {  # sample k
+    local sample=$1 k=$2 filling first_line_end c
+    if [ "$k" -ge "$(write_count "$sample")" ]; then
+        echo "$site_close"
+        return
+    fi
+    filling=$((k * chunk - 1))
+    first_line_end=$(head -n 1 "$sample" | wc -c)
+    if [ $filling -lt "$first_line_end" ]; then
+        echo "$site_first_line"
+        return
+    fi
+    c=$(byte_at "$sample" $filling)
+    if [ "$c" = 0d ] || [ "$c" = 0a ]; then
+        echo "$site_row_end"
+    else
+        echo "$site_element"
+    fi
+}
+
+# The bytes of the item being stored at the k-th write that come after the
+# byte filling the buffer: they reach the file at the termination's close.
+rest_of_item() {  # sample k
+    local sample=$1 k=$2 filling at size
+    [ "$k" -ge "$(write_count "$sample")" ] && return
+    filling=$((k * chunk - 1))
+    case $(byte_at "$sample" $filling) in
+    0d) printf '\n' ;;  # CR LF is one item
+    3[0-9])
+        size=$(size_of "$sample")
+        at=$((filling + 1))
+        while [ $at -lt "$size" ] && is_digit "$(byte_at "$sample" $at)"; do
+            at=$((at + 1))
+        done
+        tail -c +$((filling + 2)) "$sample" | head -c $((at - filling - 1))
+        ;;
+    esac
+}
+
+# The file when the k-th write is lost and every later one taken.
+file_after_lost_write() {  # sample k
+    head -c $((($2 - 1) * chunk)) "$1"
+    rest_of_item "$1" "$2"
+}
+
+# ---- cases ------------------------------------------------------------------
+
+cases=()
+images=()
+
+# new_case NAME PROGRAM [LINE...]: a scratch folder with the program (if
+# not empty) as PROGRAM.COM and the tools, and RUN.BAT begun with LINEs.
+new_case() {
+    local name=$1 program=$2
+    shift 2
+    local dir="$scratch/$name"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    if [ -n "$program" ]; then
+        cp "$GEN4_DOS_PROGRAMS/$program.com" "$dir/${program^^}.COM" || exit 1
+    fi
+    cp "$GEN4_DOS_TOOLS/INJECT.COM" "$GEN4_DOS_TOOLS/VECDUMP.COM" "$dir/"
+    printf '%s\r\n' '@ECHO OFF' "$@" >"$dir/RUN.BAT"
+    cases+=("$name")
+    images+=("")
+}
+# Appends lines to the case's batch.
+batch() {
+    local name=$1
+    shift
+    printf '%s\r\n' "$@" >>"$scratch/$name/RUN.BAT"
+}
+# The program between two vector dumps: console to OUT<tag>.TXT, status to
+# RC<tag>.TXT, vectors to VEC<tag>A.TXT before and VEC<tag>B.TXT after.
+run_program() {  # name program [tag]
+    local tag=${3:-}
+    batch "$1" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "C:\\${2^^} > C:\\OUT${tag}.TXT" \
+        "CALL C:\\RC.BAT C:\\RC${tag}.TXT" "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+}
+# A case with the injector in, given its arguments, and one run.
+injected_case() {  # name program injector-arguments
+    new_case "$1" "$2" "C:\\INJECT $3" 'CALL C:\RC.BAT C:\INJECT.TXT'
+    run_program "$1" "$2"
+}
+# The case runs with IMAGE mounted as D:, its current drive.
+on_image() {  # name image
+    images[${#images[@]} - 1]=$2
+}
+
+# A floppy image with DISK.TAG and a filler that leaves `free` bytes.
+full_image() {  # path free
+    local image=$1 free=$2 now
+    rm -f "$image"
+    mkfs.fat -C -F 12 "$image" 1440 >/dev/null || return 1
+    printf 'tag\r\n' >"$image.tag"
+    mcopy -i "$image" "$image.tag" ::DISK.TAG || return 1
+    now=$(mdir -i "$image" :: | tr -d ' ' | sed -n 's/^\([0-9]*\)bytesfree.*/\1/p')
+    head -c $((now - free)) /dev/zero >"$image.filler"
+    mcopy -i "$image" "$image.filler" ::FILLER.BIN || return 1
+    rm -f "$image.tag" "$image.filler"
+    now=$(mdir -i "$image" :: | tr -d ' ' | sed -n 's/^\([0-9]*\)bytesfree.*/\1/p')
+    [ "$now" = "$free" ] || { echo "the image has $now bytes free, not $free" >&2; return 1; }
+}
+
+# Runs every case, `jobs` at a time. A run that could not be made (a tool
+# missing, a mount that failed, time out) fails its case.
+run_cases() {
+    local k running=0 status
+    for k in "${!cases[@]}"; do
+        (
+            "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
+            echo $? >"$scratch/${cases[$k]}/runner.status"
+        ) &
+        running=$((running + 1))
+        if [ $running -ge "$jobs" ]; then
+            wait -n
+            running=$((running - 1))
+        fi
+    done
+    wait
+    for k in "${!cases[@]}"; do
+        status=$(cat "$scratch/${cases[$k]}/runner.status")
+        if [ "$status" = 77 ]; then
+            cat "$scratch/${cases[$k]}/runner.txt"
+            exit 77
+        fi
+    done
+}
+
+# ---- checks -----------------------------------------------------------------
+
+failures=0
+current=
+expectation=
+# Adds to what the case's label line says it expected.
+note() {
+    case $expectation in
+    '' | *:) expectation+=" $*" ;;
+    *) expectation+=", $*" ;;
+    esac
+}
+fail() {
+    echo "[$current] FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# The case's DOSBox run was made; the checks below then look at its files.
+ran() {
+    current=$1
+    dir="$scratch/$1"
+    expectation=
+    if [ "$(cat "$dir/runner.status")" != 0 ]; then
+        fail "the run was not made: $(cat "$dir/runner.txt")"
+        return 1
+    fi
+    if [ -f "$dir/INJECT.TXT" ] && [ "$(tr -dc 0-9 <"$dir/INJECT.TXT")" != 0 ]; then
+        fail "the injector refused its arguments"
+        return 1
+    fi
+}
+
+# The file of the run, found whatever the case of its name.
+host_file() {  # name [folder]
+    find "${2:-$dir}" -maxdepth 1 -iname "$1" -print -quit
+}
+
+expect_status() {  # expected [tag]
+    local got
+    note "ERRORLEVEL $1"
+    got=$(tr -dc 0-9 <"$dir/RC${2:-}.TXT" 2>/dev/null)
+    [ "$got" = "$1" ] || fail "ERRORLEVEL ${got:-missing}, expected $1"
+}
+# The console held exactly the report of `code` at `site`, or (code "")
+# nothing at all.
+expect_console() {  # code site [tag]
+    local file="$dir/OUT${3:-}.TXT" want
+    want=$(expected "console${3:-}")
+    if [ -n "$1" ]; then
+        report "$1" "$2" >"$want"
+        note "report $(printf '%03d at 0000:%04X' "$1" "$2")"
+    else
+        note silent
+        : >"$want"
+    fi
+    if [ ! -f "$file" ]; then
+        fail "no console file"
+    elif ! cmp -s "$file" "$want"; then
+        fail "console: '$(od -An -c "$file" | tr -s ' ' | head -c 300)', expected '$(od -An -c "$want" | tr -s ' ')'"
+    fi
+}
+expect_file() {  # name expected-bytes-file [folder]
+    local file
+    file=$(host_file "$1" "${3:-$dir}")
+    note "$1 of $(size_of "$2") bytes"
+    if [ -z "$file" ]; then
+        fail "no file $1"
+    elif ! cmp -s "$file" "$2"; then
+        fail "$1 differs from the expected bytes ($(size_of "$file") bytes, expected $(size_of "$2")): $(cmp "$file" "$2" 2>&1 | head -1)"
+    fi
+}
+expect_no_file() {  # name
+    note "no $1"
+    [ -z "$(host_file "$1")" ] || fail "$1 was created"
+}
+# The 19 vectors before the program are those after it; with the injector
+# in, also those at its exit and, when it wrote a report, at the report.
+expect_vectors_kept() {  # [tag]
+    local tag=${1:-} before="$dir/VEC${1:-}A.TXT" other
+    if [ "$(grep -c $'\r$' "$before" 2>/dev/null)" != 19 ]; then
+        fail "no dump of 19 vectors before the run"
+        return
+    fi
+    for other in "VEC${tag}B.TXT" VEC4C.TXT VEC06.TXT; do
+        [ -f "$dir/$other" ] || continue
+        cmp -s "$before" "$dir/$other" ||
+            fail "vectors in $other differ from those before the run: $(diff "$before" "$dir/$other" | grep '^>' | tr '\n' ' ')"
+    done
+    if [ -f "$dir/INJECT.TXT" ] && [ ! -f "$dir/VEC4C.TXT" ]; then
+        fail "the injector saw no exit (function 4Ch)"
+    fi
+}
+# A run that reports must have shown its vectors at the report's start.
+expect_report_after_restore() {
+    [ -f "$dir/VEC06.TXT" ] || fail "the injector saw no report (function 06h)"
+}
+
+expected() {  # name: a file for expected bytes
+    echo "$scratch/$current.$1"
+}
+
+done_case() {
+    [ "$failures" = "$1" ] && echo "[$current] ok:$expectation"
+}
+
+# ---- groups -----------------------------------------------------------------
+
+# Each program writes its sample, silent, 0; run again over a longer file of
+# that name, it truncates it and writes the same.
+group_programs() {
+    local p
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        new_case "$p.writes_sample" "$p"
+        run_program "$p.writes_sample" "$p" 1
+        batch "$p.writes_sample" "COPY 4_${p#gen4_}.TST FIRST.TST" "COPY LONGER.TST 4_${p#gen4_}.TST" \
+            "COPY 4_${p#gen4_}.TST SECOND.TST"
+        run_program "$p.writes_sample" "$p" 2
+        { cat "$(sample_of $p)"; head -c 3000 /dev/zero | tr '\0' x; } >"$scratch/$p.writes_sample/LONGER.TST"
+    done
+    run_cases
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        ran "$p.writes_sample" || continue
+        local before=$failures
+        expect_status 0 1
+        expect_console "" "" 1
+        expect_file FIRST.TST "$(sample_of $p)"
+        expect_vectors_kept 1
+        note "then over a longer file:"
+        expect_file SECOND.TST "$dir/LONGER.TST"
+        expect_status 0 2
+        expect_console "" "" 2
+        expect_file "4_${p#gen4_}.tst" "$(sample_of $p)"
+        expect_vectors_kept 2
+        done_case $before
+    done
+}
+
+# A real full disk: the write that finds no room comes back short, 101 at
+# the check after the statement that filled the buffer; the file holds what
+# the disk took, and the termination's write-out finds no room either.
+group_full_disk() {
+    need mcopy mtools
+    need mkfs.fat dosfstools
+    local row p free name k
+    # Each file gets at least one cluster: DOSBox takes every write to a
+    # file on a disk with no free cluster at all, keeping no data.
+    local rows=("gen4_5 512" "gen4_6 2048" "gen4_6 4096" "gen4_7 12800")
+    for row in "${rows[@]}"; do
+        read -r p free <<<"$row"
+        name="$p.disk_full_with_${free}_free"
+        new_case "$name" "$p"
+        full_image "$scratch/$name/disk.img" "$free" || { echo "cannot make the image"; exit 1; }
+        batch "$name" "C:\\VECDUMP > C:\\VECA.TXT" "C:\\${p^^} > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT' \
+            "C:\\VECDUMP > C:\\VECB.TXT"
+        on_image "$name" "$scratch/$name/disk.img"
+    done
+    run_cases
+    for row in "${rows[@]}"; do
+        read -r p free <<<"$row"
+        name="$p.disk_full_with_${free}_free"
+        ran "$name" || continue
+        local before=$failures sample
+        sample=$(sample_of $p)
+        k=$((free / chunk + 1))
+        expect_status 101
+        expect_console 101 "$(site_after_write "$sample" $k)"
+        head -c "$free" "$sample" >"$(expected file)"
+        expect_file "4_${p#gen4_}.tst" "$(expected file)" "$dir/disk"
+        expect_vectors_kept
+        done_case $before
+    done
+}
+
+# The create fails: the code, at the check after the create, and no file
+# made or touched; a device error there gives 150 + n, and a break 255 in
+# silence.
+group_create_faults() {
+    local code
+    for code in 3 4 5; do
+        injected_case "create_fails_with_$code" gen4_4 "F 3C 1 $code"
+    done
+    injected_case create_fails_with_5_over_a_file gen4_4 "F 3C 1 5"
+    printf 'old\r\n' >"$scratch/create_fails_with_5_over_a_file/4_4.TST"
+    injected_case create_meets_device_error_0 gen4_4 "E 3C 1 0"
+    injected_case create_meets_device_error_2 gen4_4 "E 3C 1 2"
+    injected_case break_during_create gen4_4 "B 3C 1"
+    run_cases
+
+    local before
+    for code in 3 4 5; do
+        ran "create_fails_with_$code" || continue
+        before=$failures
+        expect_status $code
+        expect_console $code "$site_create"
+        expect_no_file 4_4.tst
+        expect_vectors_kept
+        expect_report_after_restore
+        done_case $before
+    done
+    if ran create_fails_with_5_over_a_file; then
+        before=$failures
+        expect_status 5
+        expect_console 5 "$site_create"
+        printf 'old\r\n' >"$(expected file)"
+        expect_file 4_4.tst "$(expected file)"
+        expect_vectors_kept
+        done_case $before
+    fi
+    for code in 0 2; do
+        ran "create_meets_device_error_$code" || continue
+        before=$failures
+        expect_status $((150 + code))
+        expect_console $((150 + code)) "$site_create"
+        expect_no_file 4_4.tst
+        expect_vectors_kept
+        expect_report_after_restore
+        done_case $before
+    done
+    if ran break_during_create; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        expect_no_file 4_4.tst
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# Every write of gen4_4 in turn, and one past the last (no fault: the run
+# succeeds): failed with 5, met by device error 12 (162) or 33 (151), taken
+# short (101: the system took 5 bytes, as a disk with that much room
+# would; the rest of the item still reaches the file at the termination,
+# unless the disk stays full and that write takes nothing), or met by a
+# keyboard break, which ends in silence with 255 and the file
+# closed holding every byte handed to the system: the break waits for the
+# write under way, so that write is in the file too. A second break while
+# the first waits is taken at once, and that write is never made.
+group_write_faults() {
+    local sample writes k kind
+    sample=$(sample_of gen4_4)
+    writes=$(write_count "$sample")
+    local short=5
+    [ $(($(size_of "$sample") % chunk)) -gt $short ] || { echo "the last write of gen4_4 is not above $short bytes"; exit 1; }
+    for k in $(seq 1 $((writes + 1))); do
+        injected_case "write_$k.fails_with_5" gen4_4 "F 40 $k 5"
+        injected_case "write_$k.meets_device_error_12" gen4_4 "E 40 $k 12"
+        injected_case "write_$k.meets_device_error_33" gen4_4 "E 40 $k 33"
+        injected_case "write_$k.break" gen4_4 "B 40 $k"
+        injected_case "write_$k.short" gen4_4 "S 40 $k $short"
+        injected_case "write_$k.short_and_full" gen4_4 "S 40 $k $short S 40 $((k + 1)) 0"
+    done
+    injected_case write_2.two_breaks gen4_4 "B 40 2 B 40 2"
+    run_cases
+
+    local before code
+    for k in $(seq 1 $((writes + 1))); do
+        for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full; do
+            ran "write_$k.$kind" || continue
+            before=$failures
+            expect_vectors_kept
+            if [ $k -gt "$writes" ]; then
+                expect_status 0
+                expect_console "" ""
+                expect_file 4_4.tst "$sample"
+                done_case $before
+                continue
+            fi
+            case $kind in
+            fails_with_5) code=5 ;;
+            meets_device_error_12) code=162 ;;
+            meets_device_error_33) code=151 ;;
+            break) code=255 ;;
+            short | short_and_full) code=101 ;;
+            esac
+            expect_status $code
+            if [ $kind = break ]; then
+                expect_console "" ""
+                head -c $((k * chunk)) "$sample" >"$(expected file)"
+            else
+                expect_console $code "$(site_after_write "$sample" $k)"
+                expect_report_after_restore
+                case $kind in
+                short)
+                    {
+                        head -c $(((k - 1) * chunk + short)) "$sample"
+                        rest_of_item "$sample" $k
+                    } >"$(expected file)"
+                    ;;
+                short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
+                *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
+                esac
+            fi
+            expect_file 4_4.tst "$(expected file)"
+            done_case $before
+        done
+    done
+    if ran write_2.two_breaks; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        head -c $chunk "$sample" >"$(expected file)"
+        expect_file 4_4.tst "$(expected file)"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# The close of the file: every byte is in it already; the failure shows at
+# the check after the close.
+group_close_faults() {
+    injected_case close_fails_with_6 gen4_4 "F 3E 1 6"
+    injected_case close_meets_device_error_33 gen4_4 "E 3E 1 33"
+    injected_case close_meets_device_error_12 gen4_4 "E 3E 1 12"
+    injected_case close_meets_device_error_31 gen4_4 "E 3E 1 31"
+    injected_case break_during_close gen4_4 "B 3E 1"
+    run_cases
+
+    local sample before row name code
+    sample=$(sample_of gen4_4)
+    for row in "close_fails_with_6 6" "close_meets_device_error_33 151" "close_meets_device_error_12 162" \
+        "close_meets_device_error_31 181" "break_during_close 255"; do
+        read -r name code <<<"$row"
+        ran "$name" || continue
+        before=$failures
+        expect_status $code
+        if [ $code = 255 ]; then
+            expect_console "" ""
+        else
+            expect_console $code "$site_close"
+            expect_report_after_restore
+        fi
+        expect_file 4_4.tst "$sample"
+        expect_vectors_kept
+        done_case $before
+    done
+}
+
+# A second fault in the termination, after a write failed: in its
+# write-out of the rest of an item, a break waits for that write and then
+# ends the program once more, with 255 and no report, and a device error
+# loses the write and is ignored, the first report standing; in its close
+# of the file, a break ends it once more and a device error is ignored,
+# the file whole up to the failed write.
+group_termination_faults() {
+    local sample k
+    sample=$(sample_of gen4_4)
+    k=3  # the buffer filled inside a number: its rest waits for the termination
+    [ -n "$(rest_of_item "$sample" $k)" ] || { echo "write $k of gen4_4 leaves no rest of an item"; exit 1; }
+    injected_case break_after_failed_write gen4_4 "F 40 $k 5 B 40 $((k + 1))"
+    injected_case device_error_after_failed_write gen4_4 "F 40 $k 5 E 40 $((k + 1)) 12"
+    injected_case break_in_close_after_failed_write gen4_4 "F 40 $k 5 B 3E 1"
+    injected_case device_error_in_close_after_failed_write gen4_4 "F 40 $k 5 E 3E 1 12"
+    run_cases
+
+    local before
+    head -c $(((k - 1) * chunk)) "$sample" >"$scratch/lost_rest"
+    file_after_lost_write "$sample" $k >"$scratch/with_rest"
+    if ran break_after_failed_write; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        expect_file 4_4.tst "$scratch/with_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran device_error_after_failed_write; then
+        before=$failures
+        expect_status 5
+        expect_console 5 "$(site_after_write "$sample" $k)"
+        expect_report_after_restore
+        expect_file 4_4.tst "$scratch/lost_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran break_in_close_after_failed_write; then
+        before=$failures
+        expect_status 255
+        expect_console "" ""
+        expect_file 4_4.tst "$scratch/with_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+    if ran device_error_in_close_after_failed_write; then
+        before=$failures
+        expect_status 5
+        expect_console 5 "$(site_after_write "$sample" $k)"
+        expect_report_after_restore
+        expect_file 4_4.tst "$scratch/with_rest"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# A real division by zero: 200 at the dividing instruction, as an offset
+# in the image (the 386 reports the instruction itself). The overlay
+# interrupt raised from a far call: 208 at that call's return address.
+group_traps() {
+    need objdump binutils
+    need nm binutils
+    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return
+    # The division in divide_by_zero, at its address less the 100h of the
+    # prefix.
+    division=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
+        sed -n '/<divide_by_zero(int)>:/,/^$/p' | sed -n 's/^ *\([0-9a-f]*\):\s*i\?div.*/\1/p' | head -1)
+    if [ -z "$division" ]; then
+        echo "no division found in divide_by_zero of $elf"
+        exit 1
+    fi
+    overlay_return=$(nm "$GEN4_DOS_TOOLS/overlay_trap.elf" | sed -n 's/^\([0-9a-f]*\) T overlay_call_return$/\1/p')
+    if [ -z "$overlay_return" ]; then
+        echo "no overlay_call_return in overlay_trap.elf"
+        exit 1
+    fi
+    local row name program dos_name
+    for row in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
+        read -r name program dos_name <<<"$row"
+        new_case $name "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
+        cp "$GEN4_DOS_TOOLS/$program.com" "$scratch/$name/${dos_name^^}.COM" || exit 1
+        run_program $name $dos_name
+    done
+    run_cases
+    local before
+    if ran divides_by_zero; then
+        before=$failures
+        expect_status 200
+        expect_console 200 $((16#$division - 0x100))
+        expect_vectors_kept
+        expect_report_after_restore
+        done_case $before
+    fi
+    if ran overlay_call; then
+        before=$failures
+        expect_status 208
+        expect_console 208 $((16#$overlay_return - 0x100))
+        expect_vectors_kept
+        expect_report_after_restore
+        done_case $before
+    fi
+}
+
+# A device error met by a call below 39h fails it with FFFFh, one met by
+# 39h with 150 + n: the run-time's handler, under DOS, in a program of its
+# own (the generators make no such call while the handler is in).
+group_services_below_39h() {
+    new_case device_errors_below_39h "" 'C:\INJECT E 06 1 12 E 39 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/below_39h.com" "$scratch/device_errors_below_39h/BELOW39.COM" || exit 1
+    run_program device_errors_below_39h below39
+    run_cases
+    if ran device_errors_below_39h; then
+        local before=$failures
+        expect_status 0
+        printf '06: CF=1 AX=FFFF\r\n39: CF=1 AX=00A2\r\n' >"$(expected console)"
+        note "prints '06: CF=1 AX=FFFF | 39: CF=1 AX=00A2', no T39"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')'"
+        [ -z "$(host_file T39)" ] || fail "the directory was made"
+        # Its first 06h call is its own, made with the run-time's handlers in.
+        rm -f "$dir/VEC06.TXT"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# The injector itself, seen from a program with its own handlers (PROBE):
+# the documented device-error frame, and what the system does with each
+# answer of the INT 24h and INT 23h handlers.
+group_injector() {
+    local row name args action
+    local rows=(
+        "device_error_fail|E 3C 1 12|3|0|no|24 AH=3D AL=02 DI=000C frame=ok;CF=1 AX=0053"
+        "device_error_ignore|E 3C 1 12|0|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
+        "device_error_retry|E 3C 1 12|1|0|yes|24 AH=3D AL=02 DI=000C frame=ok;CF=0 AX=0005"
+        "device_error_abort|E 3C 1 12|2|35|no|24 AH=3D AL=02 DI=000C frame=ok;23"
+        "device_error_number_33|E 3C 1 33|3|0|no|24 AH=3D AL=02 DI=0021 frame=ok;CF=1 AX=0053"
+        "break_iret|B 3C 1|0|0|yes|23;CF=0 AX=0005"
+        "break_retf|B 3C 1|R|0|yes|23;CF=0 AX=0005"
+        "call_fails|F 3C 1 4|0|0|no|CF=1 AX=0004"
+        "second_call_fails|F 3C 2 4|0|0|yes|CF=0 AX=0005"
+        "no_fault|N|0|0|yes|CF=0 AX=0005"
+        "failure_ends_the_call|F 3C 1 4 B 3C 1|0|0|no|CF=1 AX=0004"
+        "break_then_failure|B 3C 1 F 3C 1 4|0|0|no|23;CF=1 AX=0004"
+        "two_faults_in_turn|F 3C 2 4 B 3C 1|0|0|yes|23;CF=0 AX=0005"
+    )
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name args action _ <<<"$row"
+        new_case "probe.$name" "" "C:\\INJECT $args" 'CALL C:\RC.BAT C:\INJECT.TXT' \
+            "C:\\PROBE $action > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT'
+        cp "$GEN4_DOS_TOOLS/PROBE.COM" "$scratch/probe.$name/" || exit 1
+    done
+    run_cases
+    local status file lines before
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name args action status file lines <<<"$row"
+        ran "probe.$name" || continue
+        before=$failures
+        expect_status "$status"
+        # One line a printf argument: split at ';'.
+        (IFS=';' && printf '%s\r\n' $lines) >"$(expected console)"
+        note "prints '${lines//;/ | }'"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
+        if [ "$file" = yes ]; then
+            [ -n "$(host_file PROBE.TST)" ] || fail "the create did not go ahead"
+        else
+            expect_no_file PROBE.TST
+        fi
+        done_case $before
+    done
+}
+
+# The runner and the checks themselves: an image DOSBox cannot mount
+# (sectors of 4096 bytes) must fail the run rather than leave the batch
+# running on C:; a program that leaves vectors changed must fail the
+# vector checks, 23h (which DOS puts back at the exit) at the exit.
+group_runner() {
+    need mcopy mtools
+    need mkfs.fat dosfstools
+    local name=unmountable_image image
+    new_case $name "" 'ECHO ran> C:\RAN.TXT'
+    image="$scratch/$name/odd.img"
+    rm -f "$image"
+    mkfs.fat -C -F 12 -S 4096 "$image" 1440 >/dev/null || exit 1
+    printf 'tag\r\n' >"$image.tag"
+    mcopy -i "$image" "$image.tag" ::DISK.TAG || exit 1
+    on_image $name "$image"
+    new_case vectors_left_changed "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/SETVEC.COM" "$scratch/vectors_left_changed/" || exit 1
+    run_program vectors_left_changed setvec
+    run_cases
+    current=$name
+    dir="$scratch/$name"
+    expectation=
+    note "the run fails, RUN.BAT never runs"
+    local before=$failures
+    [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
+    grep -q 'a mount failed' "$dir/runner.txt" || fail "the runner did not say a mount failed: $(cat "$dir/runner.txt")"
+    [ ! -f "$dir/RAN.TXT" ] || fail "RUN.BAT ran"
+    done_case $before
+
+    if ran vectors_left_changed; then
+        before=$failures
+        local said
+        said=$(expect_vectors_kept)
+        note "the vector checks fail on 23h at the exit and 3Fh after it"
+        grep -q "VEC4C.TXT differ.*23 " <<<"$said" || fail "the check at the exit missed 23h: $said"
+        grep -q "VECB.TXT differ.*3F " <<<"$said" || fail "the check after the run missed 3Fh: $said"
+        grep -q "VECB.TXT differ.*23 " <<<"$said" && fail "DOS did not put 23h back at the exit: $said"
+        done_case $before
+    fi
+}
+
+mkdir -p "$scratch" || exit 1
+case $group in
+programs | full_disk | create_faults | write_faults | close_faults | termination_faults | traps | \
+    services_below_39h | injector | runner)
+    "group_$group"
+    ;;
+*)
+    echo "no group $group"
+    exit 1
+    ;;
+esac
+echo "$group: ${#cases[@]} cases, $failures failed checks"
+[ "$failures" = 0 ]
