@@ -24,7 +24,7 @@ function(gen4_dos_add_code_libraries)
     "${GEN4_DOS_BACKEND}/start.cpp"
     "${GEN4_DOS_BACKEND}/memory_functions.cpp")
 
-  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/*.cpp")
+  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/stream/*.cpp" "${src}/runtime/frame/*.cpp" "${src}/runtime/traps/*.cpp")
   file(GLOB platform_sources CONFIGURE_DEPENDS "${GEN4_DOS_BACKEND}/*.cpp")
   list(REMOVE_ITEM platform_sources
     "${GEN4_DOS_BACKEND}/start.cpp"

@@ -36,7 +36,7 @@ function(gen4_add_code_libraries suffix)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE" "" "")
   set(src "${PROJECT_SOURCE_DIR}")
 
-  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/*.cpp")
+  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/stream/*.cpp" "${src}/runtime/frame/*.cpp" "${src}/runtime/traps/*.cpp")
   # The host backends share the table that stands in for the interrupt
   # vectors.
   file(GLOB platform_sources CONFIGURE_DEPENDS

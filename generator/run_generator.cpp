@@ -1,9 +1,9 @@
 #include "generator/run_generator.h"
 
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "generator/random_source.h"
-#include "runtime/frame.h"
-#include "runtime/stream_operations.h"
+#include "runtime/frame/frame.h"
+#include "runtime/stream/text_stream.h"
 
 namespace {
 
@@ -29,32 +29,35 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
 // that the checks of a statement cost no calls; the program spends little
 // more than its writes.
 [[gnu::flatten]] void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
+    // The body speaks the run-time's terms: its streams, checks and ways out.
+    using namespace runtime;
+
     start_up();
-    stack_check(0, code_place(check_site::entry));
+    stack_check(0, location_at(check_location::entry));
 
     bind(standard_output, params.output_name);
     create(standard_output);
-    check_io(check_site::create);
+    check_io(check_location::create);
 
     fill_matrix(matrix, params.max_weight);
 
     const std::int16_t n = matrix.order();
     write_integer(standard_output, n, 0);
     end_line(standard_output);
-    check_io(check_site::first_line);
+    check_io(check_location::first_line);
 
     for (std::int16_t i = 1; i <= n; ++i) {
         for (std::int16_t j = 1; j <= n; ++j) {
             write_integer(standard_output, matrix.at(i, j), 0);
             write_char(standard_output, ' ', 0);
             end_statement(standard_output);
-            check_io(check_site::element);
+            check_io(check_location::element);
         }
         end_line(standard_output);
-        check_io(check_site::row_end);
+        check_io(check_location::row_end);
     }
 
     close(standard_output);
-    check_io(check_site::close);
+    check_io(check_location::close);
     halt(0);
 }

@@ -1,15 +1,18 @@
 // The run-time's only way to the operating system.
 //
-// Every call the run-time makes to the host goes through the few functions
-// declared here, and each returns the numbers the run-time works with: a
-// handle, a byte count, a device word, or an error number of the run-time's
-// own table (2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 6 invalid handle, 101 fewer bytes taken, 150 to 181 a
-// device error). Nothing above this layer includes a system header.
+// Every call the run-time makes to the system goes through the few
+// functions declared here, and each returns the numbers the run-time works
+// with: a handle, a byte count, a device word, or an error number of the
+// run-time's own table (runtime/codes.h: 2 to 6 as the system numbers
+// them, 101 fewer bytes taken, 150 to 181 a device error). Nothing above
+// this layer includes a system header, and nothing here calls up into the
+// run-time: its handlers reach a backend only as pointers (vectors.h).
 //
 // A backend lives in a folder of its own beside this file; the unit tests
 // link a test double in its place.
 #pragma once
+
+#include "runtime/codes.h"
 
 #include <cstdint>
 #include <span>
@@ -36,27 +39,6 @@ enum class Service : std::uint8_t {
     write = 0x40,
     device_info = 0x44,
 };
-
-// The error numbers a file service fails with.
-namespace errors {
-inline constexpr std::uint16_t file_not_found = 2;
-inline constexpr std::uint16_t path_not_found = 3;
-inline constexpr std::uint16_t too_many_open_files = 4;
-inline constexpr std::uint16_t access_denied = 5;
-inline constexpr std::uint16_t invalid_handle = 6;
-// Not the system's own number: a write or close of data the file could not
-// take (a full disk, a quota, a size limit). The stream stores the same
-// code for a write that came back short.
-inline constexpr std::uint16_t fewer_bytes_taken = 101;
-}  // namespace errors
-
-// Device error numbers, as a device-error handler receives them.
-namespace device_errors {
-inline constexpr std::uint8_t write_protected = 0;
-inline constexpr std::uint8_t drive_not_ready = 2;
-inline constexpr std::uint8_t write_fault = 10;
-inline constexpr std::uint8_t general_failure = 12;
-}  // namespace device_errors
 
 // Bit of the device word that marks a character device.
 inline constexpr std::uint16_t char_device_bit = 0x80;

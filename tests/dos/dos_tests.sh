@@ -12,7 +12,7 @@
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
-# GEN4_SAMPLES_DIR, GEN4_CHECK_SITES (the header with the check sites),
+# GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
 set -u
 # mkfs.fat lives in sbin, which a user's PATH may lack.
@@ -21,7 +21,7 @@ PATH=$PATH:/usr/sbin:/sbin
 group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/run_dosbox.sh"
-: "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_SITES:?}"
+: "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
 : "${GEN4_DOS_SCRATCH:?}"
 jobs=${GEN4_DOS_JOBS:-2}
 scratch="$GEN4_DOS_SCRATCH/$group"
@@ -43,11 +43,11 @@ need od coreutils
 
 # ---- what a run should leave behind ---------------------------------------
 
-# The offset of a check site, from the generator's own table.
+# The offset of a check location, from the generator's own table.
 site() {
     local value
-    value=$(sed -n "s/.* $1 = 0x\([0-9A-Fa-f]*\);.*/\1/p" "$GEN4_CHECK_SITES")
-    [ -n "$value" ] || { echo "no check site $1 in $GEN4_CHECK_SITES" >&2; exit 1; }
+    value=$(sed -n "s/.* $1 = 0x\([0-9A-Fa-f]*\);.*/\1/p" "$GEN4_CHECK_LOCATIONS")
+    [ -n "$value" ] || { echo "no check location $1 in $GEN4_CHECK_LOCATIONS" >&2; exit 1; }
     echo $((16#$value))
 }
 site_create=$(site create) || exit 1

@@ -2,7 +2,9 @@
 // from a routine it called far: the trap must end it with run-time error
 // 208 at the place that made the call, the return address of that call,
 // which the label overlay_call_return marks for the test.
-#include "runtime/frame.h"
+#include "runtime/frame/frame.h"
+
+using namespace runtime;
 
 int main() {
     start_up();

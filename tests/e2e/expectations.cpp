@@ -1,6 +1,6 @@
 #include "expectations.h"
 
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Runs that meet a real fault of the system: what the create finds in the
 // file's place, a file-size limit, a small full file system, a read-only
-// one. Each ends with its code, its check site's report and the file as
+// one. Each ends with its code, its check location's report and the file as
 // the system left it.
 #include "expectations.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "requirements.h"
 
 #include <sched.h>
@@ -46,7 +46,7 @@ void expect_create_fault(unsigned code, const std::function<void(const ScratchDi
     Launch l = launch(p.path, dir);
     prepare(dir, l);
     const auto before = l.remove_dir ? decltype(snapshot("")){} : snapshot(dir.path());
-    expect_failure(run(l), code, check_site::create);
+    expect_failure(run(l), code, check_location::create);
     if (!l.remove_dir) {
         EXPECT_EQ(snapshot(dir.path()), before);
     }
@@ -135,7 +135,7 @@ TEST(CreateMeetsARealFault, RefusedNumberLeavesTheFolderAsItWas) {
         const Result r = run(l);
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
         EXPECT_EQ(r.status, 4);
-        EXPECT_EQ(r.out, c.close_stdout ? "" : report(4, check_site::create));
+        EXPECT_EQ(r.out, c.close_stdout ? "" : report(4, check_location::create));
         EXPECT_EQ(snapshot(dir.path()), before);
     }
 }
@@ -147,7 +147,7 @@ TEST(RefusingDevice, FailsWithFewerBytesTakenAtTheFirstLine) {
         SCOPED_TRACE(p.name);
         ScratchDir dir;
         fs::create_symlink("/dev/full", dir / p.file);
-        expect_failure(run(launch(p.path, dir)), 101, check_site::first_line);
+        expect_failure(run(launch(p.path, dir)), 101, check_location::first_line);
     }
 }
 
@@ -163,7 +163,7 @@ std::size_t limit_for(const std::string& s, Cut cut) {
     const auto digit = [&s](std::size_t at) { return std::isdigit(static_cast<unsigned char>(s[at])) != 0; };
     for (std::size_t k = 1; k <= full; ++k) {
         const std::uint16_t site = site_after_write(s, k);
-        if (cut == Cut::inside_element && site == check_site::element) {
+        if (cut == Cut::inside_element && site == check_location::element) {
             // The file ends between two digits of one number.
             for (std::size_t limit = (k - 1) * chunk + 1; limit < k * chunk; ++limit) {
                 if (digit(limit - 1) && digit(limit)) {
@@ -171,7 +171,7 @@ std::size_t limit_for(const std::string& s, Cut cut) {
                 }
             }
         }
-        if (cut == Cut::at_row_end && site == check_site::row_end) {
+        if (cut == Cut::at_row_end && site == check_location::row_end) {
             return (k - 1) * chunk + chunk / 2;
         }
     }
@@ -199,9 +199,9 @@ void PrintTo(Cut cut, std::ostream* os) {
 class FileSizeLimit : public ::testing::TestWithParam<Cut> {};
 
 TEST_P(FileSizeLimit, CutsTheFileWhereTheLimitIsAndReportsTheSite) {
-    const std::uint16_t site = GetParam() == Cut::inside_element ? check_site::element
-                               : GetParam() == Cut::at_row_end   ? check_site::row_end
-                                                                 : check_site::close;
+    const std::uint16_t site = GetParam() == Cut::inside_element ? check_location::element
+                               : GetParam() == Cut::at_row_end   ? check_location::row_end
+                                                                 : check_location::close;
     int tried = 0;
     for (const Program& p : programs()) {
         const std::string& s = sample(p);
@@ -287,7 +287,7 @@ TEST_F(SmallFileSystem, NoInodeLeftDeniesTheCreate) {
         GEN4_REQUIRE(false, why_not_);
     }
     const Program& p = program("gen4_6");
-    expect_failure(run(launch(p.path, dir_)), 5, check_site::create);
+    expect_failure(run(launch(p.path, dir_)), 5, check_location::create);
     EXPECT_FALSE(exists(dir_ / p.file));
 }
 
@@ -296,7 +296,7 @@ TEST_F(SmallFileSystem, ReadOnlyMountIsWriteProtected) {
         GEN4_REQUIRE(false, why_not_);
     }
     const Program& p = program("gen4_6");
-    expect_failure(run(launch(p.path, dir_)), 150, check_site::create);
+    expect_failure(run(launch(p.path, dir_)), 150, check_location::create);
     EXPECT_FALSE(exists(dir_ / p.file));
 }
 

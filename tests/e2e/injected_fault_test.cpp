@@ -2,7 +2,7 @@
 // system calls on its output file by strace: each host error of a write,
 // a close and a create becomes its code, at the check that follows.
 #include "expectations.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "requirements.h"
 
 #include <unistd.h>
@@ -125,7 +125,7 @@ TEST(WriteFaultAtTheClose, LosesTheLastWriteAndEndsAtTheCloseCheck) {
         ScratchDir dir;
         const Result r =
             run(injected(p, dir, std::string("write:error=") + f.error + ":when=" + std::to_string(last)));
-        expect_failure(r, f.code, check_site::close);
+        expect_failure(r, f.code, check_location::close);
         EXPECT_EQ(read_file(dir / p.file), s.substr(0, (last - 1) * chunk));
     }
 }
@@ -172,7 +172,7 @@ TEST_P(CloseFault, EndsAtTheCloseCheckWithTheWholeFileWritten) {
     if (GetParam().code == 0) {
         expect_silent_success(r);
     } else {
-        expect_failure(r, GetParam().code, check_site::close);
+        expect_failure(r, GetParam().code, check_location::close);
     }
     EXPECT_EQ(read_file(dir / p.file), sample(p));
 }
@@ -197,7 +197,7 @@ TEST_P(CreateFault, EndsAtTheCreateCheckWithNoFile) {
         EXPECT_EQ(read_file(dir / p.file), sample(p));
         return;
     }
-    expect_failure(r, GetParam().code, check_site::create);
+    expect_failure(r, GetParam().code, check_location::create);
     EXPECT_FALSE(exists(dir / p.file));
 }
 

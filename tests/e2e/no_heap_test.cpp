@@ -1,7 +1,7 @@
 // The programs allocate nothing: they import no allocator, and a run under
 // an interposed allocator that logs every call leaves no log.
 #include "expectations.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 
 #include <set>
 #include <sstream>
@@ -78,7 +78,7 @@ TEST_F(AllocationLog, ProgramsAllocateNothingWhetherTheyEndWellOrNot) {
         ScratchDir dir;
         Launch l = counted(p.path, dir);
         l.remove_dir = true;
-        expect_failure(run(l), 3, check_site::create);
+        expect_failure(run(l), 3, check_location::create);
     }
     {
         SCOPED_TRACE("a write falls short, the termination writes out the rest");

@@ -1,7 +1,7 @@
 // Runs that succeed: the file, byte for byte, whatever the process was
 // started with.
 #include "expectations.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "requirements.h"
 
 #include <fcntl.h>
@@ -141,7 +141,7 @@ TEST(StandardHandles, TheReportIsOneWrite) {
     const ssize_t first = read(fds[0], packet.data(), packet.size());
     close(fds[0]);
     EXPECT_EQ(std::string(packet.data(), static_cast<std::size_t>(std::max<ssize_t>(first, 0))),
-              report(3, check_site::create));
+              report(3, check_location::create));
 }
 
 // The runner never hangs: a program reaped behind its back ends the wait
@@ -226,7 +226,7 @@ TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
         const Result r = run(l);
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(drain(), report(3, check_site::create));
+        EXPECT_EQ(drain(), report(3, check_location::create));
     }
     close(slave);
     close(master);

@@ -1,17 +1,17 @@
 // The manual page against the code it documents. The exit statuses come
 // from the run-time and its platform layer themselves (every host error
 // through the real mapping, with the device-error handler installed as a
-// program installs it), the report's places from the check sites, and each
+// program installs it), the report's places from the check locations, and each
 // program's figures from its parameter set and its sample file, its title
 // line from the project's version; the page is read from its roff source.
 #include "built_sets.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
-#include "runtime/frame.h"
-#include "runtime/io_result.h"
+#include "runtime/frame/frame.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/posix/error_numbers.h"
-#include "runtime/traps.h"
+#include "runtime/stream/text_stream.h"
+#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace runtime;
 
 namespace {
 
@@ -135,11 +137,11 @@ std::map<unsigned, std::string> possible_statuses() {
         }
     }
     restore_vectors();
-    add(io_code::short_write, "a write taking fewer bytes than asked");
-    add(exit_codes::division_by_zero, "a division trap");
-    add(exit_codes::stack_overflow, "the stack check at entry");
-    add(exit_codes::overlay_trap, "an overlay trap");
-    add(exit_codes::keyboard_break, "a keyboard break");
+    add(codes::fewer_bytes_taken, "a write taking fewer bytes than asked");
+    add(codes::division_by_zero, "a division trap");
+    add(codes::stack_overflow, "the stack check at entry");
+    add(codes::overlay_trap, "an overlay trap");
+    add(codes::keyboard_break, "a keyboard break");
     return statuses;
 }
 
@@ -215,8 +217,9 @@ TEST(ManualPage, DiagnosticsNameEveryCheckSiteAndNoOther) {
     const auto sections = page_sections();
     ASSERT_TRUE(sections.contains("DIAGNOSTICS"));
     std::set<std::string> expected;
-    for (const std::uint16_t site : {check_site::entry, check_site::create, check_site::first_line,
-                                     check_site::element, check_site::row_end, check_site::close}) {
+    for (const std::uint16_t site :
+         {check_location::entry, check_location::create, check_location::first_line, check_location::element,
+          check_location::row_end, check_location::close}) {
         char place[10];
         std::snprintf(place, sizeof place, "0000:%04X", static_cast<unsigned>(site));
         expected.insert(place);

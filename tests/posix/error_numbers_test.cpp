@@ -2,12 +2,14 @@
 // the run-time's device-error handler installed as the programs have it.
 #include "runtime/platform/posix/error_numbers.h"
 #include "runtime/platform/host/vector_table.h"
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+
+using namespace runtime;
 
 namespace {
 

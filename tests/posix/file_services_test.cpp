@@ -4,7 +4,7 @@
 // is missing, a read that fails).
 #include "runtime/platform/platform.h"
 #include "runtime/platform/vectors.h"
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 
 #include "process_runner.h"
 #include "requirements.h"
@@ -33,6 +33,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+using namespace runtime;
 
 namespace {
 

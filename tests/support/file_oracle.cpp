@@ -1,6 +1,6 @@
 #include "file_oracle.h"
 
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 
 #include <cctype>
 #include <fstream>
@@ -33,15 +33,15 @@ std::size_t write_size(std::size_t size, std::size_t k) {
 
 std::uint16_t site_after_write(const std::string& bytes, std::size_t k) {
     if (k >= write_count(bytes.size())) {
-        return check_site::close;
+        return check_location::close;
     }
     const std::size_t filling = k * chunk - 1;
     const std::size_t first_line_end = bytes.find("\r\n") + 2;
     if (filling < first_line_end) {
-        return check_site::first_line;
+        return check_location::first_line;
     }
     const char c = bytes[filling];
-    return c == '\r' || c == '\n' ? check_site::row_end : check_site::element;
+    return c == '\r' || c == '\n' ? check_location::row_end : check_location::element;
 }
 
 std::string rest_of_item(const std::string& bytes, std::size_t k) {

@@ -24,7 +24,7 @@ std::size_t write_count(std::size_t size);
 // The bytes the k-th write (from 1) is given.
 std::size_t write_size(std::size_t size, std::size_t k);
 
-// The check site that follows the k-th write: that of the statement that
+// The check location that follows the k-th write: that of the statement that
 // stored the byte filling the buffer, or the close for the last write.
 std::uint16_t site_after_write(const std::string& bytes, std::size_t k);
 

@@ -1,10 +1,12 @@
 // The run-time gives back every signal disposition it touched, exactly:
 // handler, flags and mask.
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+using namespace runtime;
 
 namespace {
 

@@ -1,6 +1,8 @@
 // A program on the run-time that divides by zero: the trap must end it
 // with run-time error 200 at the dividing place.
-#include "runtime/frame.h"
+#include "runtime/frame/frame.h"
+
+using namespace runtime;
 
 namespace {
 volatile int zero = 0;

@@ -1,10 +1,12 @@
 #include "fake_platform.h"
 
 #include "generator/random_source.h"
-#include "runtime/frame.h"
-#include "runtime/io_result.h"
+#include "runtime/frame/frame.h"
+#include "runtime/stream/text_stream.h"
 
 #include <array>
+
+using namespace runtime;
 
 namespace fake {
 

@@ -2,7 +2,7 @@
 // call in order, failures on demand, and an exit that returns to the test.
 #pragma once
 
-#include "runtime/error_report.h"
+#include "runtime/frame/error_report.h"
 #include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/platform.h"
 
@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace runtime;
 
 namespace fake {
 

@@ -1,13 +1,15 @@
 // Start-up, the checks and the one way out.
-#include "runtime/frame.h"
+#include "runtime/frame/frame.h"
 #include "fake_platform.h"
-#include "generator/check_sites.h"
-#include "runtime/error_report.h"
-#include "runtime/stream_operations.h"
+#include "generator/check_locations.h"
+#include "runtime/frame/error_report.h"
+#include "runtime/stream/text_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace runtime;
 
 using platform::Service;
 
@@ -73,7 +75,7 @@ TEST_F(FrameTest, ANormalEndIsSilentThoughTheLastCloseStores103) {
               }),
               0);
     EXPECT_EQ(fake::state().console, "");
-    EXPECT_EQ(io_result, io_code::not_open);
+    EXPECT_EQ(io_result, codes::not_open);
 }
 
 TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {
@@ -82,7 +84,7 @@ TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {
         create(standard_output);
         write_integer(standard_output, 123, 0);
         io_result = 5;
-        check_io(check_site::element);
+        check_io(check_location::element);
         ADD_FAILURE() << "check_io returned";
     });
     EXPECT_EQ(status, 5);
@@ -95,7 +97,7 @@ TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {
 }
 
 TEST_F(FrameTest, ACheckWithNothingPendingReturns) {
-    EXPECT_EQ(run([] { check_io(check_site::create); }), std::nullopt);
+    EXPECT_EQ(run([] { check_io(check_location::create); }), std::nullopt);
     EXPECT_EQ(io_result, 0);
 }
 
@@ -124,9 +126,9 @@ TEST_F(FrameTest, TheExitStatusIsTheLowByteOfTheCode) {
 }
 
 TEST_F(FrameTest, TheStackCheckAtEntryPassesAndATooLargeFrameEndsWith202) {
-    EXPECT_EQ(run([] { stack_check(0, code_place(check_site::entry)); }), std::nullopt);
+    EXPECT_EQ(run([] { stack_check(0, location_at(check_location::entry)); }), std::nullopt);
     SetUp();
-    EXPECT_EQ(run([] { stack_check(65024, code_place(check_site::entry)); }), 202);
+    EXPECT_EQ(run([] { stack_check(65024, location_at(check_location::entry)); }), 202);
     EXPECT_EQ(fake::state().console, "Runtime error 202 at 0000:0011.\r\n");
 }
 
@@ -151,7 +153,7 @@ TEST_F(FrameTest, ABreakDuringTheClosesStartsTerminationAgainWith255AndNoReport)
         create(standard_output);
         write_integer(standard_output, 77, 0);
         fake::state().failures.push_back({Service::write, 1, 0, {}, {}, [] { fake::raise_break(); }});
-        run_error(101, code_place(check_site::element));
+        run_error(101, location_at(check_location::element));
     });
     EXPECT_EQ(status, 255);
     EXPECT_EQ(fake::state().console, "");

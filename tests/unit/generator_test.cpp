@@ -2,7 +2,7 @@
 // writes, and the place each failure is reported at.
 #include "fake_platform.h"
 #include "file_oracle.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 #include "generator/random_source.h"
 #include "generator/run_generator.h"
@@ -141,7 +141,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
     // A write whose last byte is part of a row end, and one that is not.
     std::size_t row_end_write = 0;
     for (std::size_t k = 1; k * 128 <= whole.size(); ++k) {
-        if (oracle::site_after_write(whole, k) == check_site::row_end) {
+        if (oracle::site_after_write(whole, k) == check_location::row_end) {
             row_end_write = k;
             break;
         }
@@ -156,19 +156,19 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         std::size_t kept;  // bytes of the sample left in the file
     };
     const Case cases[] = {
-        {{Service::create, 1, 3, {}, {}, {}}, 3, check_site::create, 0},
-        {{Service::create, 1, 5, {}, {}, {}}, 5, check_site::create, 0},
+        {{Service::create, 1, 3, {}, {}, {}}, 3, check_location::create, 0},
+        {{Service::create, 1, 5, {}, {}, {}}, 5, check_location::create, 0},
         {{Service::write, 1, 0, 60, {}, {}}, 101, first_write_site, 60},
         {{Service::write, static_cast<int>(row_end_write), 0, 10, {}, {}},
          101,
-         check_site::row_end,
+         check_location::row_end,
          (row_end_write - 1) * 128 + 10},
         {{Service::write, 3, 6, {}, {}, {}}, 6, third_write_site, 2 * 128},
         {{Service::write, static_cast<int>(whole.size() / 128 + 1), 0, 5, {}, {}},
          101,
-         check_site::close,
+         check_location::close,
          whole.size() / 128 * 128 + 5},
-        {{Service::close, 1, 6, {}, {}, {}}, 6, check_site::close, whole.size()},
+        {{Service::close, 1, 6, {}, {}, {}}, 6, check_location::close, whole.size()},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -2,13 +2,12 @@
 // guards no single run shows, through the platform test double.
 #include "fake_platform.h"
 #include "file_oracle.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 #include "generator/run_generator.h"
-#include "runtime/frame.h"
-#include "runtime/io_result.h"
-#include "runtime/stream_functions.h"
-#include "runtime/stream_operations.h"
+#include "runtime/frame/frame.h"
+#include "runtime/stream/stream_backing.h"
+#include "runtime/stream/text_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace runtime;
 
 using platform::Service;
 
@@ -108,7 +109,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
                     break;
                 }
                 ASSERT_EQ(status, kind.code);
-                ASSERT_EQ(fake::state().console, report_text(kind.code, {0, check_site::close}));
+                ASSERT_EQ(fake::state().console, report_text(kind.code, {0, check_location::close}));
                 ASSERT_EQ(fake::state().files[name], whole);
                 ASSERT_TRUE(fake::state().open_files.empty());
             }

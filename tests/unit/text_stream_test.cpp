@@ -1,13 +1,14 @@
 // The stream's rules, through the platform test double.
+#include "runtime/stream/text_stream.h"
 #include "fake_platform.h"
-#include "runtime/io_result.h"
-#include "runtime/stream_operations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+using namespace runtime;
 
 using platform::Service;
 
@@ -91,14 +92,14 @@ TEST_F(TextStreamTest, TheEmptyNameStandsForTheStandardHandles) {
 
 TEST_F(TextStreamTest, ANeverBoundRecordIsRefused) {
     create(stream);
-    EXPECT_EQ(io_result, io_code::never_bound);
+    EXPECT_EQ(io_result, codes::never_bound);
     EXPECT_EQ(static_cast<int>(stream.mode), 0);
     io_result = 0;
     close(stream);
-    EXPECT_EQ(io_result, io_code::not_open);
+    EXPECT_EQ(io_result, codes::not_open);
     io_result = 0;
     write_char(stream, 'x', 0);
-    EXPECT_EQ(io_result, io_code::not_open_for_output);
+    EXPECT_EQ(io_result, codes::not_open_for_output);
     EXPECT_TRUE(fake::state().calls.empty());
 }
 
@@ -204,7 +205,7 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
     open_input(stream);
     ASSERT_EQ(io_result, 0);
     write_char(stream, 'x', 0);
-    EXPECT_EQ(io_result, io_code::not_open_for_output);
+    EXPECT_EQ(io_result, codes::not_open_for_output);
     io_result = 77;
     write_integer(stream, 1, 0);
     end_line(stream);
@@ -214,14 +215,14 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
     EXPECT_EQ(stream.mode, StreamMode::output);
     close(stream);
     close(stream);
-    EXPECT_EQ(io_result, io_code::not_open);
+    EXPECT_EQ(io_result, codes::not_open);
 }
 
 TEST_F(TextStreamTest, AShortWriteIs101OnADiskFileAndNoErrorOnADevice) {
     create_file();
     fake::state().failures.push_back({Service::write, 1, 0, 100, {}, {}});
     write_text(std::string(128, 'q'));
-    EXPECT_EQ(io_result, io_code::short_write);
+    EXPECT_EQ(io_result, codes::fewer_bytes_taken);
     EXPECT_EQ(file(), std::string(100, 'q'));
 
     SetUp();

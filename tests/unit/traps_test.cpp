@@ -1,13 +1,15 @@
 // The events the run-time takes over, and the vectors it gives back.
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 #include "fake_platform.h"
-#include "generator/check_sites.h"
-#include "runtime/frame.h"
-#include "runtime/stream_operations.h"
+#include "generator/check_locations.h"
+#include "runtime/frame/frame.h"
+#include "runtime/stream/text_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using namespace runtime;
 
 using platform::Service;
 
@@ -63,7 +65,7 @@ TEST_F(TrapsTest, StartUpSavesAllNineteenAndTakesOverFour) {
 }
 
 TEST_F(TrapsTest, TerminationGivesEveryVectorBackInOrderBeforeTheReport) {
-    EXPECT_EQ(run([] { run_error(5, code_place(check_site::create)); }), 5);
+    EXPECT_EQ(run([] { run_error(5, location_at(check_location::create)); }), 5);
     EXPECT_EQ(fake::state().vector_sets, std::vector<std::uint8_t>(vector_list.begin(), vector_list.end()));
     for (const std::uint8_t number : vector_list) {
         EXPECT_TRUE(same(fake::current_vector(number), fake::original_vector(number))) << int{number};
@@ -158,9 +160,9 @@ TEST_F(TrapsTest, ADeviceErrorFailsTheFileServiceWithNoRetry) {
         std::uint16_t site;
     };
     const Case cases[] = {
-        {Service::create, 0, 150, check_site::create},
-        {Service::write, 12, 162, check_site::element},
-        {Service::close, 33, 151, check_site::close},
+        {Service::create, 0, 150, check_location::create},
+        {Service::write, 12, 162, check_location::element},
+        {Service::close, 33, 151, check_location::close},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -168,14 +170,14 @@ TEST_F(TrapsTest, ADeviceErrorFailsTheFileServiceWithNoRetry) {
         const auto status = run([] {
             bind(standard_output, "f.tst");
             create(standard_output);
-            check_io(check_site::create);
+            check_io(check_location::create);
             for (int k = 0; k < 200; ++k) {
                 write_char(standard_output, 'x', 0);
                 end_statement(standard_output);
-                check_io(check_site::element);
+                check_io(check_location::element);
             }
             close(standard_output);
-            check_io(check_site::close);
+            check_io(check_location::close);
             halt(0);
         });
         EXPECT_EQ(status, c.status);

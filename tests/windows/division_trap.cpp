@@ -2,12 +2,14 @@
 // (argument "overflow") the one quotient that does not fit. Before it
 // divides it writes on standard error where the dividing function lies, as
 // byte offsets from the image base: "<begin> <end>" in hex.
-#include "runtime/frame.h"
+#include "runtime/frame/frame.h"
 #include "runtime/platform/windows/win32.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+
+using namespace runtime;
 
 namespace {
 volatile int zero = 0;

@@ -3,11 +3,13 @@
 #include "runtime/platform/windows/error_codes.h"
 #include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/win32.h"
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+using namespace runtime;
 
 namespace {
 

@@ -3,13 +3,15 @@
 #include "runtime/platform/platform.h"
 #include "runtime/platform/windows/handle_table.h"
 #include "runtime/platform/windows/win32.h"
-#include "runtime/stream_functions.h"
+#include "runtime/stream/stream_backing.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+using namespace runtime;
 
 namespace {
 

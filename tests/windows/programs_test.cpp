@@ -2,7 +2,7 @@
 // exact bytes, the silence, and the report and status of real faults.
 #include "child_process.h"
 #include "file_oracle.h"
-#include "generator/check_sites.h"
+#include "generator/check_locations.h"
 #include "requirements.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(Programs, WithoutAnyStandardHandleTheFileIsStillExact) {
 // with fewer bytes taken, right there.
 TEST(Faults, ARefusingDeviceFailsWith101AtTheFirstLine) {
     const std::string dir = std::string(GEN4_SCRATCH_DIR) + "/full-device";
-    expect_failure(windows_test::run({gen4_7.path, "", dir}), 101, check_site::first_line);
+    expect_failure(windows_test::run({gen4_7.path, "", dir}), 101, check_location::first_line);
 }
 
 // A pipe in message mode keeps each write apart: the report is one write,
@@ -103,13 +103,13 @@ TEST(Faults, TheReportIsOneWrite) {
     CloseHandle(pipe);
     first.resize(got);
     EXPECT_TRUE(read != FALSE || GetLastError() == ERROR_MORE_DATA);
-    EXPECT_EQ(first, windows_test::report(5, check_site::create)) << "the first write";
+    EXPECT_EQ(first, windows_test::report(5, check_location::create)) << "the first write";
 }
 
 TEST(Faults, ADirectoryInTheFilesPlaceIsAccessDenied) {
     const std::string dir = windows_test::scratch_dir(test_name());
     ASSERT_NE(CreateDirectoryA((dir + "/" + gen4_4.file).c_str(), nullptr), FALSE);
-    expect_failure(windows_test::run({gen4_4.path, "", dir}), 5, check_site::create);
+    expect_failure(windows_test::run({gen4_4.path, "", dir}), 5, check_location::create);
 }
 
 TEST(Faults, AWorkingFolderGoneIsPathNotFound) {
@@ -128,7 +128,7 @@ TEST(Faults, AWorkingFolderGoneIsPathNotFound) {
     };
     const Result r = windows_test::run(launch);
     ASSERT_TRUE(renamed) << "could not rename the parent folder: error " << GetLastError();
-    expect_failure(r, 3, check_site::create);
+    expect_failure(r, 3, check_location::create);
     EXPECT_EQ(GetFileAttributesA((dir + "/moved/work/" + gen4_5.file).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -149,7 +149,7 @@ TEST(Drives, AReadOnlyDriveRefusesTheCreate) {
     // Wine reports a read-only mount as access denied; a write-protected
     // medium (ERROR_WRITE_PROTECT, 150) is in the error code table.
     const std::string dir = std::string(GEN4_READONLY_DRIVE) + "\\";
-    expect_failure(windows_test::run({gen4_6.path, "", dir}), 5, check_site::create);
+    expect_failure(windows_test::run({gen4_6.path, "", dir}), 5, check_location::create);
     EXPECT_EQ(GetFileAttributesA((dir + gen4_6.file).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

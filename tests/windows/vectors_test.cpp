@@ -4,9 +4,11 @@
 #include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/console_break.h"
 #include "runtime/platform/windows/win32.h"
-#include "runtime/traps.h"
+#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
+
+using namespace runtime;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 namespace platform::posix {
 
-using namespace errors;
-using namespace device_errors;
+using namespace runtime::codes;
+using namespace runtime::device_errors;
 
 namespace {
 

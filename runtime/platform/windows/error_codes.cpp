@@ -5,8 +5,8 @@
 
 namespace platform::windows {
 
-using namespace errors;
-using namespace device_errors;
+using namespace runtime::codes;
+using namespace runtime::device_errors;
 
 std::uint16_t error_number(Service service, std::uint32_t code) {
     // File not found, path not found, too many open files, access denied

@@ -48,7 +48,7 @@ std::uint16_t close(Handle handle) {
     const HANDLE host =
         handle < windows::first_file_handle ? windows::host_handle(handle) : windows::release(handle);
     if (host == INVALID_HANDLE_VALUE) {
-        return errors::invalid_handle;
+        return runtime::codes::invalid_handle;
     }
     return CloseHandle(host) != FALSE ? 0 : windows::error_number(Service::close, GetLastError());
 }
@@ -57,7 +57,7 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
     windows::act_on_pending_break();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
-        return {errors::invalid_handle, 0};
+        return {runtime::codes::invalid_handle, 0};
     }
     DWORD got = 0;
     const BOOL ok = ReadFile(host, into.data(), static_cast<DWORD>(into.size()), &got, nullptr);
@@ -77,7 +77,7 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         windows::act_on_pending_break();
-        return {errors::invalid_handle, 0};
+        return {runtime::codes::invalid_handle, 0};
     }
     std::size_t done = 0;
     std::uint16_t error = 0;
@@ -117,7 +117,7 @@ Outcome device_info(Handle handle) {
     windows::act_on_pending_break();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
-        return {errors::invalid_handle, 0};
+        return {runtime::codes::invalid_handle, 0};
     }
     SetLastError(ERROR_SUCCESS);
     const DWORD type = GetFileType(host);

@@ -43,7 +43,7 @@ Outcome adopt(HANDLE host) {
         }
     }
     CloseHandle(host);
-    return {errors::too_many_open_files, 0};
+    return {runtime::codes::too_many_open_files, 0};
 }
 
 HANDLE release(Handle handle) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace runtime {
+
 inline constexpr std::size_t max_decimal_length = 11;  // "-2147483648"
 
 struct DecimalText {
@@ -35,3 +37,5 @@ constexpr DecimalText format_decimal(std::int32_t value) {
     out.first = static_cast<std::uint8_t>(pos);
     return out;
 }
+
+}  // namespace runtime

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace runtime {
+
 // `segment` counts 16-byte paragraphs; a stored location counts them from
 // the first paragraph of the program image. 0000:0000 means no location.
 struct CodeLocation {
@@ -13,3 +15,5 @@ struct CodeLocation {
 };
 
 inline constexpr CodeLocation no_location{0, 0};
+
+}  // namespace runtime

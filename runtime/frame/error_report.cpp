@@ -1,8 +1,10 @@
-#include "runtime/error_report.h"
+#include "runtime/frame/error_report.h"
 
 #include "runtime/platform/platform.h"
 
 #include <string_view>
+
+namespace runtime {
 
 namespace {
 
@@ -47,3 +49,5 @@ void print_report(std::uint16_t code, CodeLocation location) {
     const auto line = format_report(code, location);
     platform::console_write(line);
 }
+
+}  // namespace runtime

@@ -1,10 +1,15 @@
-#include "runtime/format_decimal.h"
-#include "runtime/io_result.h"
-#include "runtime/stream_operations.h"
+// The item writes: the bytes of a statement's items into the buffer, and
+// the write-out at the moment it fills.
+#include "runtime/codes.h"
+#include "runtime/stream/format_decimal.h"
+#include "runtime/stream/stream_backing.h"
+#include "runtime/stream/text_stream.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+namespace runtime {
 
 namespace {
 
@@ -15,7 +20,7 @@ bool may_write(const TextStream& stream) {
         return false;
     }
     if (stream.mode != StreamMode::output) {
-        io_result = io_code::not_open_for_output;
+        io_result = codes::not_open_for_output;
         return false;
     }
     return true;
@@ -153,3 +158,5 @@ namespace {
 void write_integer(TextStream& stream, std::int32_t value, std::int16_t width) {
     write_integer_fast(stream, value, width);
 }
+
+}  // namespace runtime

@@ -3,10 +3,12 @@
 // termination sequence.
 #pragma once
 
-#include "runtime/code_location.h"
-#include "runtime/io_result.h"
+#include "runtime/frame/code_location.h"
+#include "runtime/stream/text_stream.h"
 
 #include <cstdint>
+
+namespace runtime {
 
 // Termination state. A location is stored image-relative.
 extern std::uint16_t exit_code;
@@ -22,10 +24,21 @@ inline constexpr std::uint16_t prefix_paragraphs = 16;
 // Prepares the run-time; the first call of every program.
 void start_up();
 
-// A code place as the processor sees it, from its offset in the image's
-// first segment, where the program's own code lies.
-inline CodeLocation code_place(std::uint16_t image_offset) {
-    return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs), image_offset};
+// The highest byte offset into the image that a location can name.
+inline constexpr std::uint32_t max_image_offset = 0xFFFFF;
+
+// The location, as the processor sees it, of a byte offset into the
+// program image: split as linear = segment * 16 + offset with the offset
+// below 10000h, the segment counted from the prefix. An offset beyond the
+// first MiB, which segment and offset cannot hold, gives FFFF:FFFF once
+// made image-relative.
+inline CodeLocation location_at(std::uint32_t image_offset) {
+    const auto image_segment = static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs);
+    if (image_offset > max_image_offset) {
+        return {static_cast<std::uint16_t>(image_segment + 0xFFFFU), 0xFFFF};
+    }
+    return {static_cast<std::uint16_t>(image_segment + ((image_offset >> 16) << 12)),
+            static_cast<std::uint16_t>(image_offset & 0xFFFFU)};
 }
 
 // Ends the program with `code`, at `place` as the processor sees it; a
@@ -36,11 +49,11 @@ inline CodeLocation code_place(std::uint16_t image_offset) {
 [[noreturn]] void halt(std::uint16_t code);
 
 // Ends the program with the pending I/O result, when there is one, at the
-// check site `site`, an offset in the image's first segment. The place is
-// only made when the check fails.
-inline void check_io(std::uint16_t site) {
+// check whose location is `check_offset` in the image. The location is only
+// made when the check fails.
+inline void check_io(std::uint16_t check_offset) {
     if (io_result != 0) [[unlikely]] {
-        run_error(io_result, code_place(site));
+        run_error(io_result, location_at(check_offset));
     }
 }
 
@@ -60,10 +73,4 @@ constexpr bool stack_frame_fits(std::uint16_t locals, std::uint16_t sp, std::uin
     return sp - need >= limit;
 }
 
-// Codes the frame itself ends with.
-namespace exit_codes {
-inline constexpr std::uint16_t division_by_zero = 200;
-inline constexpr std::uint16_t stack_overflow = 202;
-inline constexpr std::uint16_t overlay_trap = 208;
-inline constexpr std::uint16_t keyboard_break = 255;
-}  // namespace exit_codes
+}  // namespace runtime

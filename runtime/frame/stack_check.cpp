@@ -1,7 +1,10 @@
-#include "runtime/frame.h"
-#include "runtime/stack_model.h"
+#include "runtime/codes.h"
+#include "runtime/frame/frame.h"
+#include "runtime/frame/stack_model.h"
 
 #include <cstdint>
+
+namespace runtime {
 
 namespace {
 std::uintptr_t stack_base;
@@ -19,6 +22,8 @@ std::uint16_t modelled_stack_pointer(const void* frame) {
 
 void stack_check(std::uint16_t locals, CodeLocation place) {
     if (!stack_frame_fits(locals, modelled_stack_pointer(__builtin_frame_address(0)), stack_limit)) {
-        run_error(exit_codes::stack_overflow, place);
+        run_error(codes::stack_overflow, place);
     }
 }
+
+}  // namespace runtime

@@ -2,12 +2,13 @@
 // and giving back of every vector it manages.
 #pragma once
 
-#include "runtime/code_location.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/vectors.h"
 
 #include <array>
 #include <cstdint>
+
+namespace runtime {
 
 inline constexpr std::array<std::uint8_t, 19> vector_list{
     0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
@@ -25,6 +26,11 @@ void restore_vectors();
 
 // The handlers; only the platform calls them.
 [[noreturn]] void division_trap_handler(std::uint32_t image_offset);
+[[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
+
+// The service that met a device error fails at once with the result this
+// returns: no prompt, no retry.
+std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
 
 // The keyboard break ends the program at once with 255, except during a
 // write: the stream has already let go of those bytes, so the break waits
@@ -39,13 +45,5 @@ void break_handler();
 // in `end_write`.
 void begin_write();
 void end_write();
-std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
-[[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
 
-// How a place in the host's code, as a byte offset from the start of the
-// image, becomes a code place as the processor sees it: the offset is
-// split as linear = segment * 16 + offset with the offset below 10000h.
-// A place beyond the first MiB, which segment and offset cannot hold, is
-// FFFF:FFFF.
-CodeLocation image_place(std::uint32_t image_offset);
-inline constexpr std::uint32_t max_image_place = 0xFFFFF;
+}  // namespace runtime

@@ -1,14 +1,24 @@
-#include "runtime/traps.h"
+// The vectors the run-time manages and its four handlers.
+#include "runtime/traps/traps.h"
 
-#include "runtime/frame.h"
+#include "runtime/codes.h"
+#include "runtime/frame/frame.h"
+
+namespace runtime {
 
 std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 namespace {
+
 // Set from the platform's break entry, which may run inside the write
 // itself; the write's call is opaque to the compiler.
 bool write_under_way;
 bool break_waits;
+
+// The handle services start at 39h; an older service that meets a device
+// error fails with 0xFFFF instead of a code.
+constexpr auto first_handle_service = std::uint8_t{0x39};
+
 }  // namespace
 
 void install_traps() {
@@ -29,17 +39,19 @@ void restore_vectors() {
     }
 }
 
-CodeLocation image_place(std::uint32_t image_offset) {
-    if (image_offset > max_image_place) {
-        return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs + 0xFFFFU), 0xFFFF};
-    }
-    const auto segment = static_cast<std::uint16_t>((image_offset >> 16) << 12);
-    const auto offset = static_cast<std::uint16_t>(image_offset & 0xFFFFU);
-    return {static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs + segment), offset};
+void division_trap_handler(std::uint32_t image_offset) {
+    run_error(codes::division_by_zero, location_at(image_offset));
 }
 
-void division_trap_handler(std::uint32_t image_offset) {
-    run_error(exit_codes::division_by_zero, image_place(image_offset));
+void overlay_trap_handler(std::uint32_t image_offset) {
+    run_error(codes::overlay_trap, location_at(image_offset));
+}
+
+std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error) {
+    if (static_cast<std::uint8_t>(service) < first_handle_service) {
+        return codes::old_service_device_error;
+    }
+    return static_cast<std::uint16_t>(codes::device_error_base + (device_error & 0x1FU));
 }
 
 void break_handler() {
@@ -47,7 +59,7 @@ void break_handler() {
         break_waits = true;
         return;
     }
-    halt(exit_codes::keyboard_break);
+    halt(codes::keyboard_break);
 }
 
 void begin_write() {
@@ -58,10 +70,8 @@ void end_write() {
     write_under_way = false;
     if (break_waits) {
         break_waits = false;
-        halt(exit_codes::keyboard_break);
+        halt(codes::keyboard_break);
     }
 }
 
-void overlay_trap_handler(std::uint32_t image_offset) {
-    run_error(exit_codes::overlay_trap, image_place(image_offset));
-}
+}  // namespace runtime

@@ -1,10 +1,12 @@
-#include "runtime/frame.h"
+#include "runtime/frame/frame.h"
+#include "runtime/frame/stack_model.h"
 #include "runtime/platform/platform.h"
-#include "runtime/stack_model.h"
-#include "runtime/stream_operations.h"
-#include "runtime/traps.h"
+#include "runtime/stream/text_stream.h"
+#include "runtime/traps/traps.h"
 
 #include <cstring>
+
+namespace runtime {
 
 void start_up() {
     prefix_segment = platform::prefix_segment();
@@ -23,3 +25,5 @@ void start_up() {
     bind(standard_output, "");
     create(standard_output);
 }
+
+}  // namespace runtime

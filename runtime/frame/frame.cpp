@@ -1,8 +1,17 @@
-#include "runtime/error_report.h"
-#include "runtime/frame.h"
+// The frame's state and the one way out.
+#include "runtime/frame/frame.h"
+
+#include "runtime/frame/error_report.h"
 #include "runtime/platform/platform.h"
-#include "runtime/stream_operations.h"
-#include "runtime/traps.h"
+#include "runtime/stream/text_stream.h"
+#include "runtime/traps/traps.h"
+
+namespace runtime {
+
+std::uint16_t exit_code = 0;
+CodeLocation error_location = no_location;
+std::uint16_t prefix_segment;
+std::uint16_t stack_limit = 0;
 
 namespace {
 
@@ -36,3 +45,5 @@ void halt(std::uint16_t code) {
     error_location = no_location;
     shut_down();
 }
+
+}  // namespace runtime

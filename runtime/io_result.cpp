@@ -1,3 +1,0 @@
-#include "runtime/io_result.h"
-
-std::uint16_t io_result = 0;

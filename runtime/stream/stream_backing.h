@@ -1,0 +1,23 @@
+// The stream's backing: the stream functions, the only code of the stream
+// that calls the operating system, and the one way they are called. Each
+// returns 0 or an error code.
+#pragma once
+
+#include "runtime/stream/text_stream.h"
+
+#include <cstdint>
+
+namespace runtime {
+
+std::uint16_t open_file(TextStream& stream);     // open_func of every bound stream
+std::uint16_t read_buffer(TextStream& stream);   // in_out_func of an input stream
+std::uint16_t write_disk(TextStream& stream);    // in_out_func of an output stream on a file
+std::uint16_t write_device(TextStream& stream);  // in_out_func and flush_func on a character device
+std::uint16_t close_handle(TextStream& stream);  // close_func of every opened stream
+
+// Calls a stream function, keeps a non-zero result in `io_result` and
+// returns it. A function that is not set is not called and gives 0: a
+// stream caught half-opened by an early end has none to call.
+std::uint16_t call_stream_func(TextStream& stream, StreamFunction func);
+
+}  // namespace runtime

@@ -1,0 +1,113 @@
+// The stream's records and its operations, but for the item writes
+// (item_writes.cpp).
+#include "runtime/stream/text_stream.h"
+
+#include "runtime/codes.h"
+#include "runtime/stream/stream_backing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace runtime {
+
+std::uint16_t io_result = 0;
+
+TextStream standard_input;
+TextStream standard_output;
+
+namespace {
+// A name arrives as a counted string, whose one-byte length cannot exceed
+// 255; the record keeps at most 79 of them.
+constexpr std::size_t max_counted_length = 255;
+
+constexpr std::array<std::uint8_t, 2> line_end{13, 10};
+
+void open_stream(TextStream& stream, StreamMode target) {
+    switch (stream.mode) {
+        case StreamMode::input:
+        case StreamMode::output:
+            close(stream);
+            break;
+        case StreamMode::closed:
+            break;
+        default:
+            io_result = codes::never_bound;
+            return;
+    }
+    stream.mode = target;
+    stream.buffer_pos = 0;
+    stream.buffer_end = 0;
+    if (call_stream_func(stream, stream.open_func) != 0) {
+        stream.mode = StreamMode::closed;
+    }
+}
+
+}  // namespace
+
+void bind(TextStream& stream, std::string_view name) {
+    stream.handle = 0;
+    stream.mode = StreamMode::closed;
+    stream.buffer_size = stream_buffer_size;
+    stream.reserved = 0;
+    stream.buffer_pos = 0;
+    stream.buffer_end = 0;
+    stream.buffer = stream.own_buffer.data();
+    stream.open_func = open_file;
+    stream.in_out_func = nullptr;
+    stream.flush_func = nullptr;
+    stream.close_func = nullptr;
+    stream.user_data.fill(0);
+
+    const std::size_t limit = std::min({name.size(), max_counted_length, stream_name_capacity - 1});
+    std::size_t copied = 0;
+    while (copied < limit && name[copied] != '\0') {
+        stream.name[copied] = name[copied];
+        ++copied;
+    }
+    stream.name[copied] = '\0';
+}
+
+void open_input(TextStream& stream) {
+    open_stream(stream, StreamMode::input);
+}
+
+void create(TextStream& stream) {
+    open_stream(stream, StreamMode::output);
+}
+
+void close(TextStream& stream) {
+    switch (stream.mode) {
+        case StreamMode::output:
+            // The write-out runs even for an empty buffer, and its failure
+            // does not stop the close.
+            call_stream_func(stream, stream.in_out_func);
+            call_stream_func(stream, stream.close_func);
+            stream.mode = StreamMode::closed;
+            return;
+        case StreamMode::input:
+            call_stream_func(stream, stream.close_func);
+            stream.mode = StreamMode::closed;
+            return;
+        default:
+            io_result = codes::not_open;
+            return;
+    }
+}
+
+void end_statement(TextStream& stream) {
+    if (stream.flush_func != nullptr && io_result == 0) {
+        call_stream_func(stream, stream.flush_func);
+    }
+}
+
+void end_line(TextStream& stream) {
+    // The flush follows when the line end was taken in, even if writing out
+    // a full buffer on the way failed.
+    const bool taken = io_result == 0 && stream.mode == StreamMode::output;
+    write_bytes(stream, line_end);
+    if (taken && stream.flush_func != nullptr) {
+        call_stream_func(stream, stream.flush_func);
+    }
+}
+
+}  // namespace runtime

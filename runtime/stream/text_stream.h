@@ -1,0 +1,88 @@
+// The run-time's buffered text file stream: the only way the system writes
+// a file.
+//
+// A record holds the name, the handle, the mode and a 128-byte buffer, and
+// four stream functions that alone talk to the operating system
+// (stream_backing.h): one set when the stream is bound, three chosen when
+// it is opened. Records live in static storage; nothing is allocated.
+//
+// No operation reports a failure to its caller. Each stores a code in
+// `io_result` and returns; once a code is pending, the write operations
+// accept nothing more and store nothing, until the program ends: nothing
+// clears it. `bind`, the opening operations and `close` do their work
+// regardless and store their own codes over an earlier one. The caller
+// checks `io_result` after every statement (check_io, in the frame).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace runtime {
+
+// The pending I/O result, 0 while no error is pending.
+extern std::uint16_t io_result;
+
+enum class StreamMode : std::uint16_t {
+    closed = 0xD7B0,
+    input = 0xD7B1,
+    output = 0xD7B2,
+    // Any other value marks a record that was never bound; zeroed storage
+    // holds 0.
+};
+
+struct TextStream;
+
+// Returns 0 or an error code.
+using StreamFunction = std::uint16_t (*)(TextStream& stream);
+
+inline constexpr std::uint16_t stream_buffer_size = 128;
+inline constexpr std::size_t stream_name_capacity = 80;  // 79 characters and a NUL
+
+struct TextStream {
+    std::uint16_t handle;
+    StreamMode mode;
+    std::uint16_t buffer_size;
+    std::uint16_t reserved;    // kept for the record's layout; set to 0, never read
+    std::uint16_t buffer_pos;  // output: bytes waiting; input: next byte to read
+    std::uint16_t buffer_end;  // input: valid bytes in the buffer
+    std::uint8_t* buffer;
+    StreamFunction open_func;
+    StreamFunction in_out_func;
+    StreamFunction flush_func;  // null unless the stream writes to a character device
+    StreamFunction close_func;
+    std::array<std::uint8_t, 16> user_data;       // kept for the record's layout; zeroed, never read
+    std::array<char, stream_name_capacity> name;  // NUL-terminated; empty: the standard handle
+    std::array<std::uint8_t, stream_buffer_size> own_buffer;
+};
+
+// The run-time's two standard streams.
+extern TextStream standard_input;
+extern TextStream standard_output;
+
+// Resets the record and names it; an empty name stands for the standard
+// handle. Whatever the record held, open or not, is forgotten.
+void bind(TextStream& stream, std::string_view name);
+
+// Open for reading, or create (truncate) for writing. An open stream is
+// closed first.
+void open_input(TextStream& stream);
+void create(TextStream& stream);
+
+// Writes out what an output stream holds and closes its handle.
+void close(TextStream& stream);
+
+// Items of a write statement, each right-aligned in `width` with blanks.
+void write_char(TextStream& stream, char ch, std::int16_t width);
+void write_integer(TextStream& stream, std::int32_t value, std::int16_t width);
+
+// The end of a write statement: without, or with, a line end (CR LF).
+void end_statement(TextStream& stream);
+void end_line(TextStream& stream);
+
+// The two steps through which items enter the buffer.
+void write_blanks(TextStream& stream, std::uint16_t count);
+void write_bytes(TextStream& stream, std::span<const std::uint8_t> bytes);
+
+}  // namespace runtime
