@@ -30,12 +30,12 @@ struct Call {
 
 // A scripted answer for the n-th call (counted from 1) of a service.
 struct Failure {
-    platform::Service service;
-    int nth;
-    std::uint16_t error;                       // 0: no error, see `accepted`
-    std::optional<std::size_t> accepted;       // a write that takes only this many bytes
-    std::optional<std::uint8_t> device_error;  // a device error instead of `error`
-    std::function<void()> during;              // runs inside the call, e.g. a keyboard break
+    platform::Service service{};
+    int nth = 0;
+    std::uint16_t error = 0;                     // 0: no error, see `accepted`
+    std::optional<std::size_t> accepted{};       // a write that takes only this many bytes
+    std::optional<std::uint8_t> device_error{};  // a device error instead of `error`
+    std::function<void()> during{};              // runs inside the call, e.g. a keyboard break
 };
 
 struct State {

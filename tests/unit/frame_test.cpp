@@ -29,6 +29,7 @@ TEST(ErrorReport, IsOneLineOfThirtyThreeBytes) {
         {0, {0x0000, 0x0001}, "Runtime error 000 at 0000:0001.\r\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(report_text(c.code, c.at), c.text);
     }
 }
@@ -114,6 +115,7 @@ TEST_F(FrameTest, RunErrorMakesThePlaceImageRelativeAndPrintsNoReportWithoutOne)
         {{0, 0}, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
         EXPECT_EQ(run([&] { run_error(9, c.place); }), 9);
         EXPECT_EQ(fake::state().console, c.console);
@@ -142,6 +144,7 @@ TEST(StackFrameFits, FollowsTheSixteenBitRule) {
         {65024, 65535, 0, false}, {100, 2000, 1388, true}, {100, 2000, 1389, false}, {15871, 16384, 0, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(stack_frame_fits(c.locals, c.sp, c.limit), c.fits)
             << c.locals << " " << c.sp << " " << c.limit;
     }
@@ -152,7 +155,8 @@ TEST_F(FrameTest, ABreakDuringTheClosesStartsTerminationAgainWith255AndNoReport)
         bind(standard_output, "f.tst");
         create(standard_output);
         write_integer(standard_output, 77, 0);
-        fake::state().failures.push_back({Service::write, 1, 0, {}, {}, [] { fake::raise_break(); }});
+        fake::state().failures.push_back(
+            {.service = Service::write, .nth = 1, .during = [] { fake::raise_break(); }});
         run_error(101, location_at(check_location::element));
     });
     EXPECT_EQ(status, 255);
@@ -163,7 +167,8 @@ TEST_F(FrameTest, ABreakDuringTheClosesStartsTerminationAgainWith255AndNoReport)
 TEST_F(FrameTest, ABreakInsideTheCreateCallsNoStreamFunctionThatIsNotSet) {
     const auto status = run([] {
         bind(standard_output, "f.tst");
-        fake::state().failures.push_back({Service::create, 1, 0, {}, {}, [] { fake::raise_break(); }});
+        fake::state().failures.push_back(
+            {.service = Service::create, .nth = 1, .during = [] { fake::raise_break(); }});
         create(standard_output);
     });
     EXPECT_EQ(status, 255);

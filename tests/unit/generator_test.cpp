@@ -156,27 +156,29 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         std::size_t kept;  // bytes of the sample left in the file
     };
     const Case cases[] = {
-        {{Service::create, 1, 3, {}, {}, {}}, 3, check_location::create, 0},
-        {{Service::create, 1, 5, {}, {}, {}}, 5, check_location::create, 0},
-        {{Service::write, 1, 0, 60, {}, {}}, 101, first_write_site, 60},
-        {{Service::write, static_cast<int>(row_end_write), 0, 10, {}, {}},
+        {{.service = Service::create, .nth = 1, .error = 3}, 3, check_location::create, 0},
+        {{.service = Service::create, .nth = 1, .error = 5}, 5, check_location::create, 0},
+        {{.service = Service::write, .nth = 1, .accepted = 60}, 101, first_write_site, 60},
+        {{.service = Service::write, .nth = static_cast<int>(row_end_write), .accepted = 10},
          101,
          check_location::row_end,
          (row_end_write - 1) * 128 + 10},
-        {{Service::write, 3, 6, {}, {}, {}}, 6, third_write_site, 2 * 128},
-        {{Service::write, static_cast<int>(whole.size() / 128 + 1), 0, 5, {}, {}},
+        {{.service = Service::write, .nth = 3, .error = 6}, 6, third_write_site, 2 * 128},
+        {{.service = Service::write, .nth = static_cast<int>(whole.size() / 128 + 1), .accepted = 5},
          101,
          check_location::close,
          whole.size() / 128 * 128 + 5},
-        {{Service::close, 1, 6, {}, {}, {}}, 6, check_location::close, whole.size()},
+        {{.service = Service::close, .nth = 1, .error = 6}, 6, check_location::close, whole.size()},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
         fake::state().failures.push_back(c.failure);
         // What was not written at the failure is written out by the
         // termination's close; let that one take nothing more.
         if (c.failure.service == Service::write) {
-            fake::state().failures.push_back({Service::write, c.failure.nth + 1, 0, 0, {}, {}});
+            fake::state().failures.push_back(
+                {.service = Service::write, .nth = c.failure.nth + 1, .accepted = 0});
         }
         EXPECT_EQ(run(parameter_sets::gen4_7), c.code);
         EXPECT_EQ(fake::state().console, report_text(c.code, {0, c.site}));

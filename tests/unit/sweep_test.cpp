@@ -75,8 +75,10 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
                 SCOPED_TRACE(name + ", " + kind.name + ", write " + std::to_string(n));
                 SetUp();
                 std::size_t taken = 0;
-                fake::Failure failure{
-                    Service::write, static_cast<int>(n), kind.error, {}, kind.device_error, {}};
+                fake::Failure failure{.service = Service::write,
+                                      .nth = static_cast<int>(n),
+                                      .error = kind.error,
+                                      .device_error = kind.device_error};
                 if (kind.short_by != 0) {
                     const std::size_t asked = oracle::write_size(whole.size(), n);
                     taken = kind.short_by < 0 ? asked / 2 : asked - static_cast<std::size_t>(kind.short_by);
@@ -143,7 +145,7 @@ TEST_F(SweepTest, AFailingDeviceQueryIsTakenAsADiskFile) {
         SCOPED_TRACE("device query failing with " + std::to_string(error));
         SetUp();
         fake::state().standard_out_is_device = true;
-        fake::state().failures.push_back({Service::device_info, 1, error, {}, {}, {}});
+        fake::state().failures.push_back({.service = Service::device_info, .nth = 1, .error = error});
         TextStream stream;
         std::memset(&stream, 0, sizeof stream);
         bind(stream, "");

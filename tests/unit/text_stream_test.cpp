@@ -167,6 +167,7 @@ TEST_F(TextStreamTest, IntegersAndCharactersAreRightAlignedInTheirWidth) {
     create_file();
     std::string expected;
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         write_integer(stream, c.value, c.width);
         expected += c.text;
     }
@@ -181,7 +182,7 @@ TEST_F(TextStreamTest, IntegersAndCharactersAreRightAlignedInTheirWidth) {
 
 TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     create_file();
-    fake::state().failures.push_back({Service::write, 1, 5, {}, {}, {}});
+    fake::state().failures.push_back({.service = Service::write, .nth = 1, .error = 5});
     write_text(std::string(127, 'a'));
     write_integer(stream, 12, 0);  // fills the buffer after "1"; the write fails
     EXPECT_EQ(io_result, 5);
@@ -220,14 +221,14 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
 
 TEST_F(TextStreamTest, AShortWriteIs101OnADiskFileAndNoErrorOnADevice) {
     create_file();
-    fake::state().failures.push_back({Service::write, 1, 0, 100, {}, {}});
+    fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 100});
     write_text(std::string(128, 'q'));
     EXPECT_EQ(io_result, codes::fewer_bytes_taken);
     EXPECT_EQ(file(), std::string(100, 'q'));
 
     SetUp();
     fake::state().standard_out_is_device = true;
-    fake::state().failures.push_back({Service::write, 1, 0, 1, {}, {}});
+    fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 1});
     bind(stream, "");
     create(stream);
     ASSERT_EQ(stream.flush_func, stream.in_out_func);
@@ -262,7 +263,7 @@ TEST_F(TextStreamTest, ALineEndIsFlushedOnADeviceEvenWhenTheFullBufferFailed) {
     for (int k = 0; k < 127; ++k) {
         write_char(stream, 'b', 0);
     }
-    fake::state().failures.push_back({Service::write, 2, 5, {}, {}, {}});
+    fake::state().failures.push_back({.service = Service::write, .nth = 2, .error = 5});
     end_line(stream);  // CR fills the buffer, its write fails; LF goes in; then the flush
     EXPECT_EQ(write_counts(), (std::vector<std::size_t>{1, 128, 1}));
     EXPECT_EQ(fake::state().standard_out, "a\n");
@@ -282,7 +283,7 @@ TEST_F(TextStreamTest, CreateOnAnOpenStreamWritesItOutClosesItAndStartsAgain) {
 
 TEST_F(TextStreamTest, AFailedCreateLeavesTheStreamClosedWithTheCode) {
     bind(stream, "out.tst");
-    fake::state().failures.push_back({Service::create, 1, 3, {}, {}, {}});
+    fake::state().failures.push_back({.service = Service::create, .nth = 1, .error = 3});
     create(stream);
     EXPECT_EQ(io_result, 3);
     EXPECT_EQ(stream.mode, StreamMode::closed);
@@ -300,10 +301,10 @@ TEST_F(TextStreamTest, AFailedWriteOutInsideCloseStillClosesTheHandle) {
         create_file();
         write_text("abc");
         if (c.write_error != 0) {
-            fake::state().failures.push_back({Service::write, 1, c.write_error, {}, {}, {}});
+            fake::state().failures.push_back({.service = Service::write, .nth = 1, .error = c.write_error});
         }
         if (c.close_error != 0) {
-            fake::state().failures.push_back({Service::close, 1, c.close_error, {}, {}, {}});
+            fake::state().failures.push_back({.service = Service::close, .nth = 1, .error = c.close_error});
         }
         close(stream);
         EXPECT_EQ(fake::services().back(), Service::close);

@@ -49,6 +49,7 @@ TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h
         {static_cast<Service>(0x39), 0, 150},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         EXPECT_EQ(critical_error_handler(c.service, c.device_error), c.result)
             << static_cast<int>(c.service) << " " << static_cast<int>(c.device_error);
     }
@@ -99,15 +100,11 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        fake::Failure during_write{};
-        during_write.service = Service::write;
-        during_write.nth = 1;
-        during_write.during = [&c] {
-            for (int k = 0; k < c.breaks; ++k) {
-                fake::raise_break();
-            }
-        };
-        fake::state().failures.push_back(during_write);
+        fake::state().failures.push_back({.service = Service::write, .nth = 1, .during = [&c] {
+                                              for (int k = 0; k < c.breaks; ++k) {
+                                                  fake::raise_break();
+                                              }
+                                          }});
         const auto status = run([] {
             bind(standard_output, "f.tst");
             create(standard_output);
@@ -139,6 +136,7 @@ TEST_F(TrapsTest, TrapsEndWithTheirCodeAtThePlaceMadeImageRelative) {
         {fake::raise_overlay_trap, 0x0456, 208, "Runtime error 208 at 0000:0456.\r\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
         EXPECT_EQ(run([&] { c.raise(c.image_offset); }), c.status);
         EXPECT_EQ(fake::state().console, c.console);
@@ -165,8 +163,9 @@ TEST_F(TrapsTest, ADeviceErrorFailsTheFileServiceWithNoRetry) {
         {Service::close, 33, 151, check_location::close},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
-        fake::state().failures.push_back({c.service, 1, 0, {}, c.device_error, {}});
+        fake::state().failures.push_back({.service = c.service, .nth = 1, .device_error = c.device_error});
         const auto status = run([] {
             bind(standard_output, "f.tst");
             create(standard_output);
