@@ -28,6 +28,10 @@ inline constexpr std::uint16_t not_open_for_output = 105;
 // (0 to 31), or 0xFFFF for a service older than the handle services.
 inline constexpr std::uint16_t device_error_base = 150;
 inline constexpr std::uint16_t old_service_device_error = 0xFFFF;
+// What a device error gives a host's service while no handler is in place:
+// the call fails plainly (the number of a failed critical-error call), with
+// no prompt and no retry.
+inline constexpr std::uint16_t unhandled_device_error = 83;
 
 // The frame's and the traps'.
 inline constexpr std::uint16_t division_by_zero = 200;

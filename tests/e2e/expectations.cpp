@@ -31,12 +31,6 @@ const std::string& sample(const Program& p) {
     return oracle::sample(p.file);
 }
 
-std::string report(unsigned code, std::uint16_t site) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Runtime error %03u at 0000:%04X.\r\n", code, site);
-    return line;
-}
-
 void expect_failure(const Result& r, unsigned code, std::uint16_t site) {
     ASSERT_TRUE(r.exited) << "ended by signal " << r.status << (r.timed_out ? ", killed at the limit " : " ")
                           << r.failure;

@@ -38,7 +38,7 @@ using oracle::site_after_write;
 using oracle::write_count;
 
 // The line `Runtime error DDD at 0000:OOOO.` and CR LF.
-std::string report(unsigned code, std::uint16_t site);
+using oracle::report;
 
 // What the file holds when the k-th write is lost and every later write
 // is taken: the k-1 full writes and then the rest of the item.

@@ -3,12 +3,20 @@
 #include "generator/check_locations.h"
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <stdexcept>
 
 namespace oracle {
+
+std::string report(unsigned code, std::uint16_t offset) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Runtime error %03u at 0000:%04X.\r\n", code,
+                  static_cast<unsigned>(offset));
+    return line;
+}
 
 const std::string& sample(std::string_view file) {
     static std::map<std::string, std::string, std::less<>> loaded;

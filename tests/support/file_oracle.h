@@ -14,6 +14,10 @@ namespace oracle {
 
 inline constexpr std::size_t chunk = 128;
 
+// The report line `Runtime error DDD at 0000:OOOO.` and CR LF, for a code
+// and the offset of a check location in the image's first segment.
+std::string report(unsigned code, std::uint16_t offset);
+
 // The shipped sample of the file named `file` ("4_6.tst"); read once.
 const std::string& sample(std::string_view file);
 

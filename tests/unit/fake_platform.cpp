@@ -243,7 +243,7 @@ void set_overlay_trap_handler(TrapHandler handler) {
 
 std::uint16_t device_error(Service service, std::uint8_t number) {
     return fake::runtime_handler_in(device_error_vector) ? fake::device_error_entry(service, number)
-                                                         : unhandled_device_error;
+                                                         : codes::unhandled_device_error;
 }
 
 }  // namespace platform

@@ -75,9 +75,3 @@ platform::FarPointer original_vector(std::uint8_t number);
 platform::FarPointer current_vector(std::uint8_t number);
 
 }  // namespace fake
-
-// The report line as text.
-inline std::string report_text(std::uint16_t code, CodeLocation at) {
-    const auto line = format_report(code, at);
-    return {line.begin(), line.end()};
-}

@@ -30,7 +30,8 @@ TEST(ErrorReport, IsOneLineOfThirtyThreeBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
-        EXPECT_EQ(report_text(c.code, c.at), c.text);
+        const auto line = format_report(c.code, c.at);
+        EXPECT_EQ(std::string(line.begin(), line.end()), c.text);
     }
 }
 

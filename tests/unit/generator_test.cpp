@@ -181,7 +181,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
                 {.service = Service::write, .nth = c.failure.nth + 1, .accepted = 0});
         }
         EXPECT_EQ(run(parameter_sets::gen4_7), c.code);
-        EXPECT_EQ(fake::state().console, report_text(c.code, {0, c.site}));
+        EXPECT_EQ(fake::state().console, oracle::report(c.code, c.site));
         EXPECT_EQ(fake::state().files["4_7.tst"],
                   c.failure.service == Service::create ? "" : whole.substr(0, c.kept));
         EXPECT_TRUE(fake::state().open_files.empty());

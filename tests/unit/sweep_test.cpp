@@ -91,7 +91,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
                 }
                 ASSERT_EQ(status, kind.code);
                 ASSERT_EQ(fake::state().console,
-                          report_text(kind.code, {0, oracle::site_after_write(whole, n)}));
+                          oracle::report(kind.code, oracle::site_after_write(whole, n)));
                 ASSERT_EQ(fake::state().files[name], oracle::file_after_failed_write(whole, n, taken));
                 ASSERT_TRUE(fake::state().open_files.empty()) << "the file was not closed";
             }
@@ -111,7 +111,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
                     break;
                 }
                 ASSERT_EQ(status, kind.code);
-                ASSERT_EQ(fake::state().console, report_text(kind.code, {0, check_location::close}));
+                ASSERT_EQ(fake::state().console, oracle::report(kind.code, check_location::close));
                 ASSERT_EQ(fake::state().files[name], whole);
                 ASSERT_TRUE(fake::state().open_files.empty());
             }

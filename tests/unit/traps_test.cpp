@@ -1,6 +1,7 @@
 // The events the run-time takes over, and the vectors it gives back.
 #include "runtime/traps/traps.h"
 #include "fake_platform.h"
+#include "file_oracle.h"
 #include "generator/check_locations.h"
 #include "runtime/frame/frame.h"
 #include "runtime/stream/text_stream.h"
@@ -180,7 +181,7 @@ TEST_F(TrapsTest, ADeviceErrorFailsTheFileServiceWithNoRetry) {
             halt(0);
         });
         EXPECT_EQ(status, c.status);
-        EXPECT_EQ(fake::state().console, report_text(static_cast<std::uint16_t>(c.status), {0, c.site}));
+        EXPECT_EQ(fake::state().console, oracle::report(static_cast<unsigned>(c.status), c.site));
         const std::vector<Service> services = fake::services();
         EXPECT_EQ(std::count(services.begin(), services.end(), c.service),
                   c.service == Service::write ? 2 : 1)

@@ -190,11 +190,4 @@ std::string scratch_dir(const std::string& name) {
     return dir;
 }
 
-std::string report(unsigned code, std::uint16_t site) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Runtime error %03u at 0000:%04X.\r\n", code,
-                  static_cast<unsigned>(site));
-    return line;
-}
-
 }  // namespace windows_test

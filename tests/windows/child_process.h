@@ -3,6 +3,7 @@
 // own, outside the program's working folder), and how long it ran.
 #pragma once
 
+#include "file_oracle.h"
 #include "runtime/platform/windows/win32.h"
 
 #include <cstdint>
@@ -71,6 +72,6 @@ void write_file(const std::string& name, const std::string& bytes);
 std::string scratch_dir(const std::string& name);
 
 // The line `Runtime error DDD at 0000:OOOO.` and CR LF.
-std::string report(unsigned code, std::uint16_t site);
+using oracle::report;
 
 }  // namespace windows_test

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ErrorCodesWithoutHandler, ADeviceErrorFailsPlainlyWhileNoHandlerIsInstalled) {
     platform::set_device_error_handler(nullptr);
     EXPECT_EQ(platform::windows::error_number(Service::write, ERROR_WRITE_PROTECT),
-              platform::unhandled_device_error);
+              codes::unhandled_device_error);
     EXPECT_EQ(platform::windows::error_number(Service::create, ERROR_PATH_NOT_FOUND), 3);
 }
 

@@ -53,7 +53,7 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
     EXPECT_EQ(current_filter(), own_filter);
     EXPECT_FALSE(registered(platform::windows::console_control));
     EXPECT_TRUE(registered(own_control)) << "a routine of the program's own stays";
-    EXPECT_EQ(platform::device_error(platform::Service::write, 12), platform::unhandled_device_error);
+    EXPECT_EQ(platform::device_error(platform::Service::write, 12), codes::unhandled_device_error);
     EXPECT_EQ(platform::get_vector(0x1B), mark);
 
     SetConsoleCtrlHandler(own_control, FALSE);

@@ -48,7 +48,7 @@ void set_overlay_trap_handler(TrapHandler handler) {
 
 std::uint16_t device_error(Service service, std::uint8_t device_error) {
     if (table[device_error_vector] != runtime_entry(device_error_vector) || device_error_entry == nullptr) {
-        return unhandled_device_error;
+        return runtime::codes::unhandled_device_error;
     }
     return device_error_entry(service, device_error);
 }

@@ -16,10 +16,6 @@
 
 namespace platform {
 
-// The error number a device error gives while no handler is in place: the
-// call fails plainly, with no prompt and no retry.
-inline constexpr std::uint16_t unhandled_device_error = 83;
-
 // For a backend's file services: a device error met by `service`. Returns
 // the result the service fails with, as the device-error vector's handler
 // decides.
