@@ -32,6 +32,9 @@ std::uint16_t open_file(TextStream& stream) {
         }
         stream.handle = opened.value;
     }
+    // Closable from here on: a break during the device query ends the
+    // program with the file closed by the termination.
+    stream.close_func = close_handle;
     if (output) {
         // A handle whose device query fails is taken as a disk file.
         const platform::Outcome device = platform::device_info(stream.handle);
@@ -46,7 +49,6 @@ std::uint16_t open_file(TextStream& stream) {
         stream.in_out_func = read_buffer;
         stream.flush_func = nullptr;
     }
-    stream.close_func = close_handle;
     return 0;
 }
 

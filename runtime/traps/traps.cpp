@@ -59,6 +59,10 @@ void break_handler() {
         break_waits = true;
         return;
     }
+    // Taken now: the write it may abandon is over for the termination,
+    // whose own write-out must not take the break once more.
+    write_under_way = false;
+    break_waits = false;
     halt(codes::keyboard_break);
 }
 

@@ -119,7 +119,32 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
         EXPECT_EQ(fake::state().console, "");
         EXPECT_EQ(fake::state().files["f.tst"], std::string(c.file_length, 'x'));
         EXPECT_TRUE(fake::state().open_files.empty());
+        // The broken write, then the termination's one write-out, taken
+        // once: the break does not start the termination a second time.
+        std::vector<std::size_t> writes;
+        for (const fake::Call& call : fake::state().calls) {
+            if (call.service == Service::write) {
+                writes.push_back(call.count);
+            }
+        }
+        EXPECT_EQ(writes, (std::vector<std::size_t>{128, 0}));
     }
+}
+
+TEST_F(TrapsTest, ABreakDuringTheDeviceQueryOfACreateLeavesTheFileClosed) {
+    // The first query is start-up's, of standard output; the second the
+    // created file's.
+    fake::state().failures.push_back(
+        {.service = Service::device_info, .nth = 2, .during = [] { fake::raise_break(); }});
+    const auto status = run([] {
+        bind(standard_output, "f.tst");
+        create(standard_output);
+        halt(0);
+    });
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(fake::state().console, "");
+    EXPECT_EQ(fake::state().files.count("f.tst"), 1U);
+    EXPECT_TRUE(fake::state().open_files.empty()) << "the termination closed the file";
 }
 
 TEST_F(TrapsTest, TrapsEndWithTheirCodeAtThePlaceMadeImageRelative) {
