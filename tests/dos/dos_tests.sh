@@ -5,10 +5,10 @@
 #   dos_tests.sh GROUP
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
-# termination_faults, traps, services_below_39h, injector, runner. Every case of a
-# program also checks the 19 vectors: the same before the program, after
-# it, and (when the injector is in) at its exit and at the start of its
-# report.
+# termination_faults, traps, services_below_39h, device_error_registers,
+# injector, runner. Every case of a program also checks the 19 vectors: the
+# same before the program, after it, and (when the injector is in) at its
+# exit and at the start of its report.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
@@ -292,6 +292,15 @@ expect_vectors_kept() {  # [tag]
         fail "the injector saw no exit (function 4Ch)"
     fi
 }
+# The injector's record at the exit: it raised `raised` device errors, and
+# `verified` of their handlers made function 54h their first call.
+expect_device_error_record() {  # raised verified
+    local want got
+    want=$(printf '24=%02X 54=%02X' "$1" "$2")
+    note "$1 device error(s), $2 handler(s) calling 54h first"
+    got=$(tr -d '\r\n' 2>/dev/null <"$(host_file INT24.TXT)")
+    [ "$got" = "$want" ] || fail "the injector's record of device errors is '${got:-missing}', expected '$want'"
+}
 # A run that reports must have shown its vectors at the report's start.
 expect_report_after_restore() {
     [ -f "$dir/VEC06.TXT" ] || fail "the injector saw no report (function 06h)"
@@ -413,6 +422,7 @@ group_create_faults() {
         before=$failures
         expect_status $((150 + code))
         expect_console $((150 + code)) "$site_create"
+        expect_device_error_record 1 1
         expect_no_file 4_4.tst
         expect_vectors_kept
         expect_report_after_restore
@@ -467,6 +477,9 @@ group_write_faults() {
                 done_case $before
                 continue
             fi
+            case $kind in
+            meets_device_error_*) expect_device_error_record 1 1 ;;
+            esac
             case $kind in
             fails_with_5) code=5 ;;
             meets_device_error_12) code=162 ;;
@@ -531,6 +544,9 @@ group_close_faults() {
             expect_console $code "$site_close"
             expect_report_after_restore
         fi
+        case $name in
+        *device_error*) expect_device_error_record 1 1 ;;
+        esac
         expect_file 4_4.tst "$sample"
         expect_vectors_kept
         done_case $before
@@ -568,6 +584,7 @@ group_termination_faults() {
     if ran device_error_after_failed_write; then
         before=$failures
         expect_status 5
+        expect_device_error_record 1 1
         expect_console 5 "$(site_after_write "$sample" $k)"
         expect_report_after_restore
         expect_file 4_4.tst "$scratch/lost_rest"
@@ -585,6 +602,7 @@ group_termination_faults() {
     if ran device_error_in_close_after_failed_write; then
         before=$failures
         expect_status 5
+        expect_device_error_record 1 1
         expect_console 5 "$(site_after_write "$sample" $k)"
         expect_report_after_restore
         expect_file 4_4.tst "$scratch/with_rest"
@@ -656,6 +674,32 @@ group_services_below_39h() {
         cmp -s "$dir/OUT.TXT" "$(expected console)" ||
             fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')'"
         [ -z "$(host_file T39)" ] || fail "the directory was made"
+        expect_device_error_record 2 2
+        # Its first 06h call is its own, made with the run-time's handlers in.
+        rm -f "$dir/VEC06.TXT"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# Every register but AX and the flags comes back from a device error as it
+# was at the call, the upper halves of the 32-bit ones too, and the handler
+# calls 54h first: the run-time's handler, in a program of its own that
+# loads a value of its own into each.
+group_device_error_registers() {
+    new_case device_error_keeps_registers "" 'C:\INJECT E 3E 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/device_error_registers.com" "$scratch/device_error_keeps_registers/DEVREGS.COM" || exit 1
+    run_program device_error_keeps_registers devregs
+    run_cases
+    if ran device_error_keeps_registers; then
+        local before=$failures
+        expect_status 0
+        printf '%s\r\n' CF=1 EAX=1A2B00A2 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 >"$(expected console)"
+        note "prints CF=1, AX=00A2 and every other register as loaded"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
+        expect_device_error_record 1 1
         # Its first 06h call is its own, made with the run-time's handlers in.
         rm -f "$dir/VEC06.TXT"
         expect_vectors_kept
@@ -701,6 +745,10 @@ group_injector() {
         note "prints '${lines//;/ | }'"
         cmp -s "$dir/OUT.TXT" "$(expected console)" ||
             fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
+        # PROBE's device-error handler prints (09h) before anything else.
+        case $name in
+        device_error_*) expect_device_error_record 1 0 ;;
+        esac
         if [ "$file" = yes ]; then
             [ -n "$(host_file PROBE.TST)" ] || fail "the create did not go ahead"
         else
@@ -754,7 +802,7 @@ group_runner() {
 mkdir -p "$scratch" || exit 1
 case $group in
 programs | full_disk | create_faults | write_faults | close_faults | termination_faults | traps | \
-    services_below_39h | injector | runner)
+    services_below_39h | device_error_registers | injector | runner)
     "group_$group"
     ;;
 *)

@@ -32,7 +32,9 @@
 # Whatever the fault, the hook also writes the 19 vectors (vector_lines.inc)
 # to C:\VEC06.TXT at the first call of function 06h, which is where a
 # program's error report starts, and to C:\VEC4C.TXT at the first call of
-# function 4Ch, where a program ends.
+# function 4Ch, where a program ends. At that exit it also writes
+# C:\INT24.TXT, "24=hh 54=hh" CR LF: how many device errors it raised, and
+# how many of their handlers made function 54h their first call.
     .code16
     .intel_syntax noprefix
     .text
@@ -66,6 +68,11 @@ console_seen:   .byte 0
 terminate_seen: .byte 0
 console_snapshot:   .asciz "C:\\VEC06.TXT"
 terminate_snapshot: .asciz "C:\\VEC4C.TXT"
+# The device errors raised, those whose handler's first call was 54h, and
+# whether the next call is the first of the handler of the last one.
+device_errors:  .byte 0
+verify_calls:   .byte 0
+handler_began:  .byte 0
 
 # A block device's header, for BP:SI: no next device, attribute 0 (block
 # device), one unit.
@@ -75,6 +82,13 @@ device_header:
     .skip 7
 
 hook:
+    cmp byte ptr cs:handler_began, 0
+    je 1f
+    mov byte ptr cs:handler_began, 0
+    cmp ah, 0x54
+    jne 1f
+    inc byte ptr cs:verify_calls
+1:
     cmp ah, 0x06
     jne 1f
     cmp byte ptr cs:console_seen, 0
@@ -94,6 +108,7 @@ hook:
     push dx
     mov dx, offset terminate_snapshot
     call snapshot
+    call error_record
     pop dx
 
 count:
@@ -259,6 +274,8 @@ raise_device_error:
     mov di, cs:strike_value
     mov bp, cs
     mov si, offset device_header
+    inc byte ptr cs:device_errors
+    mov byte ptr cs:handler_began, 1
     inc byte ptr cs:depth
     int 0x24
     dec byte ptr cs:depth
@@ -307,24 +324,62 @@ snapshot:
     mov di, offset snapshot_text
     call vector_lines
     pop dx
+    mov si, offset snapshot_text
+    mov cx, vector_text_size
+    call write_file
+    pop es
+    pop ds
+    popa
+    ret
+
+record_name:    .asciz "C:\\INT24.TXT"
+record_text:    .ascii "24=hh 54=hh\r\n"
+record_size = . - record_text
+
+# Writes the device-error counts to C:\INT24.TXT; keeps every register.
+error_record:
+    pusha
+    push ds
+    push es
+    push cs
+    pop ds
+    push cs
+    pop es
+    cld
+    mov di, offset record_text + 3
+    mov al, device_errors
+    call put_hex_byte
+    mov di, offset record_text + 9
+    mov al, verify_calls
+    call put_hex_byte
+    mov dx, offset record_name
+    mov si, offset record_text
+    mov cx, record_size
+    call write_file
+    pop es
+    pop ds
+    popa
+    ret
+
+# Writes CX bytes at DS:SI to a new file named at DS:DX, straight through
+# the system. Changes AX, BX, CX, DX.
+write_file:
+    push cx
     mov ah, 0x3C
     xor cx, cx
     pushf
     lcall cs:[old21]
+    pop cx
     jc 1f
     mov bx, ax
     mov ah, 0x40
-    mov cx, vector_text_size
-    mov dx, offset snapshot_text
+    mov dx, si
     pushf
     lcall cs:[old21]
     mov ah, 0x3E
     pushf
     lcall cs:[old21]
 1:
-    pop es
-    pop ds
-    popa
     ret
 
 snapshot_text:
