@@ -10,7 +10,6 @@ namespace {
 std::array<FarPointer, 256> table;
 
 DeviceErrorHandler device_error_entry;
-TrapHandler overlay_trap_entry;
 
 constexpr FarPointer runtime_entry(std::uint8_t number) {
     return {number, host::runtime_entry_segment};
@@ -40,9 +39,9 @@ void set_device_error_handler(DeviceErrorHandler handler) {
     table[device_error_vector] = runtime_entry(device_error_vector);
 }
 
-void set_overlay_trap_handler(TrapHandler handler) {
-    // Nothing on a host raises it: the programs have no overlays.
-    overlay_trap_entry = handler;
+void set_overlay_trap_handler(TrapHandler /*handler*/) {
+    // Nothing on a host raises it (the programs have no overlays), so no
+    // entry calls the handler; the vector only shows it in place.
     table[overlay_trap_vector] = runtime_entry(overlay_trap_vector);
 }
 

@@ -22,6 +22,10 @@ BreakHandler break_entry;
 struct sigaction saved_division_action;
 struct sigaction saved_break_action;
 
+struct sigaction& saved_action(std::uint8_t number) {
+    return number == division_trap_vector ? saved_division_action : saved_break_action;
+}
+
 // The signal that plays a vector's part, or 0.
 int signal_of(std::uint8_t number) {
     switch (number) {
@@ -105,15 +109,13 @@ bool host::plays(std::uint8_t number) {
 }
 
 FarPointer host::save_played(std::uint8_t number) {
-    struct sigaction& saved = number == division_trap_vector ? saved_division_action : saved_break_action;
-    sigaction(signal_of(number), nullptr, &saved);
+    sigaction(signal_of(number), nullptr, &saved_action(number));
     return {number, saved_state_segment};
 }
 
 void host::restore_played(std::uint8_t number, FarPointer saved) {
     if (saved == FarPointer{number, saved_state_segment}) {
-        const bool division = number == division_trap_vector;
-        sigaction(signal_of(number), division ? &saved_division_action : &saved_break_action, nullptr);
+        sigaction(signal_of(number), &saved_action(number), nullptr);
     }
     if (number == break_vector) {
         // A break that came just before the disposition went back.

@@ -109,10 +109,6 @@ void register_console_routine(bool registered) {
     }
 }
 
-void set_break(BreakHandler handler) {
-    installed_break.store(handler);
-}
-
 // True once the main thread has taken break number `number`.
 // Compared as a signed difference, so that the answer stays right when
 // the counters wrap around.
@@ -143,7 +139,7 @@ void host::restore_played(std::uint8_t number, FarPointer saved) {
         division_entry.store(saved_division.entry);
         SetUnhandledExceptionFilter(saved_division.filter);
     } else {
-        set_break(saved_break.entry);
+        installed_break.store(saved_break.entry);
         register_console_routine(saved_break.console_routine);
     }
 }
@@ -168,7 +164,7 @@ void set_break_handler(BreakHandler handler) {
             main_thread.store(self);
         }
     }
-    set_break(handler);
+    installed_break.store(handler);
     register_console_routine(true);
 }
 
