@@ -13,6 +13,9 @@ samples=${2:-$(cd "$(dirname "$0")/../samples" && pwd)}
 limit=60
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
+# Each program runs in a folder of its own: both paths made absolute.
+bindir=$(cd "$bindir" && pwd) || { echo "FAILED: no folder $1"; exit 1; }
+samples=$(cd "$samples" && pwd) || { echo "FAILED: no samples folder"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/gen4-installed.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
