@@ -6,12 +6,20 @@
 #   bit and 0644 otherwise (CPack takes a directory's mode as the umask
 #   left it);
 # - Installed-Size is counted as dpkg-gencontrol counts it, each file's
-#   size rounded up to KiB, and 1 for each link and each directory (CPack
-#   adds up the sizes the file system gives, a directory's among them);
+#   size rounded up to KiB, and 1 for each link and each directory, the
+#   top one too (CPack adds up the sizes the file system gives, a
+#   directory's among them);
 # - every time is SOURCE_DATE_EPOCH when it is set, owners are root.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
+
+foreach(tool FIND TOUCH)
+  if(NOT EXISTS "${CPACK_GEN4_${tool}}")
+    string(TOLOWER "${tool}" name)
+    message(FATAL_ERROR "${name} was not found at the configure; the package's archive needs it")
+  endif()
+endforeach()
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed ERROR_VARIABLE errors OUTPUT_VARIABLE output)

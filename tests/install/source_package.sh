@@ -17,11 +17,13 @@ mkdir -p "$scratch"
 top=gen4-$version
 archive=$build/$top.tar.xz
 rm -f "$archive"
+# flat TEXT: the text on one line, as CMake's messages wrap theirs.
+flat() { printf '%s\n' "$1" | tr '\n' ' ' | tr -s ' '; }
 
 if log=$(cd "$build" && "$cpack" --config CPackSourceConfig.cmake -B "$scratch/cpack" 2>&1); then
     fail "cpack --config CPackSourceConfig.cmake made a source package from the working tree"
 fi
-case $log in
+case $(flat "$log") in
     *"--target source_archive"*) ;;
     *) printf '%s\n' "$log"; fail "cpack --config CPackSourceConfig.cmake does not point to the source_archive target" ;;
 esac
@@ -30,7 +32,7 @@ if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" != "$src" ]; then
     if log=$("$cmake" --build "$build" --target source_archive 2>&1); then
         fail "the source archive was made in $src, which is no repository"
     fi
-    case $log in
+    case $(flat "$log") in
         *"no git repository"*) echo "no repository in $src: the source archive is refused, saying why" ;;
         *) printf '%s\n' "$log"; fail "the refusal in $src does not say that it is no repository" ;;
     esac
