@@ -1,9 +1,10 @@
 # The family as a Debian package: `cpack -G DEB` in a build folder makes
-# gen4_<version>_<architecture>.deb, which holds the four programs in
-# /usr/bin, the manual page with its four names in /usr/share/man/man1, and
-# the licence (copyright) and the changelog in /usr/share/doc/gen4.
-# `cpack --config CPackSourceConfig.cmake` makes the source package,
-# gen4-<version>.tar.xz, the tree under gen4-<version>/.
+# gen4_<version>_<architecture>.deb, which holds the programs in /usr/bin
+# (CMAKE_INSTALL_BINDIR), the manual page with a name for each program in
+# /usr/share/man/man1, and the licence (copyright) and the changelog in
+# /usr/share/doc/gen4. `cmake --build <folder> --target source_archive`
+# makes the source package, gen4-<version>.tar.xz, the commit under
+# gen4-<version>/.
 #
 # The package is made from the same install rules as `cmake --install`;
 # only the manual pages and the documents differ. Debian's policy asks for
@@ -13,15 +14,17 @@
 # into the package alone.
 #
 # Two builds of one commit make the same package byte for byte, whatever
-# their folders and times: every time in the package is SOURCE_DATE_EPOCH,
-# which, when the environment does not set it, is the time of the commit
-# checked out, or without a repository the date of the changelog's latest
-# entry.
+# their folders, times, file systems and umasks: every time in the package
+# is SOURCE_DATE_EPOCH, which, when the environment does not set it, is the
+# time of the commit checked out, or without a repository the date of the
+# changelog's latest entry; dpkg-deb makes the archive again with modes and
+# the installed size that depend on nothing else (packaging/).
 
 include(GNUInstallDirs)
 
 set(GEN4_PACKAGE_MAINTAINER "gen4 developers <gen4@example.org>" CACHE STRING
-  "The Debian package's Maintainer field: a name and an e-mail address")
+  "The Debian package's Maintainer field, and the signature of the changelog's latest entry: a name and an e-mail address")
+set(GEN4_PACKAGE_HOMEPAGE "" CACHE STRING "The Debian package's Homepage field (none when empty)")
 
 set(packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(staged "${PROJECT_BINARY_DIR}/packaging")
@@ -45,6 +48,20 @@ foreach(line IN LISTS changelog_lines)
     break()
   endif()
 endforeach()
+# The changelog the package holds: the latest entry is signed by the
+# package's maintainer, the older ones as they were.
+file(READ "${packaging}/changelog" changelog)
+string(FIND "${changelog}" "\n -- " trailer)
+if(trailer LESS 0)
+  message(FATAL_ERROR "${packaging}/changelog: the latest entry has no trailer ' -- <name> <address>  <date>'")
+endif()
+math(EXPR trailer "${trailer} + 5")
+string(SUBSTRING "${changelog}" 0 ${trailer} before)
+string(SUBSTRING "${changelog}" ${trailer} -1 after)
+string(FIND "${after}" ">  " date_at)
+math(EXPR date_at "${date_at} + 1")
+string(SUBSTRING "${after}" ${date_at} -1 after)
+file(WRITE "${staged}/changelog" "${before}${GEN4_PACKAGE_MAINTAINER}${after}")
 
 # The copyright file in Debian's machine-readable format, with the terms of
 # LICENSE: its holders from the copyright line, its text after that line.
@@ -80,120 +97,99 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "${GEN4_PACKAGE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-# Installed programs are stripped; directories get 0755 whatever the umask
-# of the one who builds the package (files get 0755 and 0644 from the
-# install rules).
+# Installed programs are stripped.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GEN4_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The C library the programs link is found by dpkg-shlibdeps when it is
-# there (package dpkg-dev); without it the package declares no dependency.
+# The C library the programs link is found by dpkg-shlibdeps (package
+# dpkg-dev); without it the package is refused (cpack_project_config.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
-Four console programs, gen4_4, gen4_5, gen4_6 and gen4_7, each write one
-text file in the current directory: a square symmetric matrix of
-pseudo-random integer weights with zeros on the diagonal, the weight matrix
-of a complete graph. A program writes the same bytes on every run.
+if(GEN4_PACKAGE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GEN4_PACKAGE_HOMEPAGE}")
+endif()
+
+# The extended description names every program built, from the one list.
+get_property(programs GLOBAL PROPERTY GEN4_PROGRAMS)
+list(LENGTH programs count)
+set(count_words one two three four five six seven eight nine ten eleven twelve)
+if(count LESS_EQUAL 12)
+  math(EXPR index "${count} - 1")
+  list(GET count_words ${index} count_word)
+else()
+  set(count_word "${count}")
+endif()
+string(SUBSTRING "${count_word}" 0 1 initial)
+string(TOUPPER "${initial}" initial)
+string(SUBSTRING "${count_word}" 1 -1 rest)
+set(named "${programs}")
+list(POP_BACK named last)
+string(JOIN ", " named ${named})
+if(count EQUAL 1)
+  set(opening "One console program, ${last}, writes")
+else()
+  set(opening "${initial}${rest} console programs, ${named} and ${last}, each write")
+endif()
+# Its first paragraph wrapped at 72 columns.
+string(REPLACE " " ";" words "${opening} one text file in the current directory: a square symmetric matrix of pseudo-random integer weights with zeros on the diagonal, the weight matrix of a complete graph. A program writes the same bytes on every run.")
+set(paragraph "")
+set(line "")
+foreach(word IN LISTS words)
+  string(LENGTH "${line} ${word}" width)
+  if(line STREQUAL "")
+    set(line "${word}")
+  elseif(width GREATER 72)
+    string(APPEND paragraph "${line}\n")
+    set(line "${word}")
+  else()
+    string(APPEND line " ${word}")
+  endif()
+endforeach()
+string(APPEND paragraph "${line}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${paragraph}
 
 A failed file operation ends a program with a one-line report and an exit
 status that names the cause; the manual page, under each program's name,
-lists them all.]=])
+lists them all.")
 
-# Settings of one generator, and the time of the package, made when CPack
-# runs rather than when the project is configured: a commit made since
-# then is the one packaged.
+# The scripts CPack runs, in packaging/: the settings it reads when it runs
+# (the time of the package, the tools a Debian package needs), the
+# documents added to the staged files, and the archive made again from
+# them. They find what they need in these CPACK_GEN4_* values.
 find_package(Git QUIET)
 find_program(GEN4_DATE date)
-set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/Gen4CPackOptions.cmake")
-file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" @ONLY CONTENT [=[
-# Made by cmake/Gen4Packaging.cmake; CPack reads it for every generator.
-if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-endif()
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch "")
-  # The sources' own repository only, not one they were unpacked into.
-  if(EXISTS "@GIT_EXECUTABLE@")
-    execute_process(COMMAND "@GIT_EXECUTABLE@" -C "@PROJECT_SOURCE_DIR@" rev-parse --show-toplevel
-      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-    if(NOT failed AND top STREQUAL "@PROJECT_SOURCE_DIR@")
-      execute_process(COMMAND "@GIT_EXECUTABLE@" -C "@PROJECT_SOURCE_DIR@" log -1 --format=%ct
-        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-  endif()
-  if(NOT epoch AND EXISTS "@GEN4_DATE@" AND NOT "@GEN4_CHANGELOG_DATE@" STREQUAL "")
-    execute_process(COMMAND "@GEN4_DATE@" -d "@GEN4_CHANGELOG_DATE@" +%s
-      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-    if(failed)
-      set(epoch "")
-    endif()
-  endif()
-  if(epoch MATCHES "^[0-9]+$")
-    set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
-  endif()
-endif()
-]=])
-
-# After CPack has installed the files and before it makes the package:
-# compresses the staged manual pages and adds the copyright file and the
-# changelog.
 find_program(GEN4_GZIP gzip)
-set(compress_script "${PROJECT_BINARY_DIR}/Gen4DebianDocuments.cmake")
-file(CONFIGURE OUTPUT "${compress_script}" @ONLY CONTENT [=[
-# Made by cmake/Gen4Packaging.cmake; CPack runs it on the staged files.
-if(NOT CPACK_GENERATOR STREQUAL "DEB")
-  return()
-endif()
-if(NOT EXISTS "@GEN4_GZIP@")
-  message(FATAL_ERROR "gzip is needed to compress the manual pages and the changelog of a Debian package")
-endif()
-set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-function(compress file)
-  execute_process(COMMAND "@GEN4_GZIP@" -9nf "${file}" RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "could not compress ${file}: ${failed}")
-  endif()
-endfunction()
+find_program(GEN4_FIND find)
+find_program(GEN4_TOUCH touch)
+find_program(GEN4_XZ xz)
+set(CPACK_GEN4_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_GEN4_BINARY_DIR "${PROJECT_BINARY_DIR}")
+set(CPACK_GEN4_GIT "${GIT_EXECUTABLE}")
+set(CPACK_GEN4_DATE "${GEN4_DATE}")
+set(CPACK_GEN4_GZIP "${GEN4_GZIP}")
+set(CPACK_GEN4_FIND "${GEN4_FIND}")
+set(CPACK_GEN4_TOUCH "${GEN4_TOUCH}")
+set(CPACK_GEN4_CHANGELOG_DATE "${GEN4_CHANGELOG_DATE}")
+set(CPACK_GEN4_STAGED "${staged}")
+set(CPACK_GEN4_MANDIR "${CMAKE_INSTALL_MANDIR}")
+set(CPACK_GEN4_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+set(CPACK_PROJECT_CONFIG_FILE "${packaging}/cpack_project_config.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${packaging}/debian_documents.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${packaging}/debian_archive.cmake")
 
-file(GLOB pages LIST_DIRECTORIES false "${root}/@CMAKE_INSTALL_MANDIR@/man*/*")
-foreach(page IN LISTS pages)
-  if(page MATCHES "\\.gz$")
-    continue()
-  endif()
-  if(IS_SYMLINK "${page}")
-    file(READ_SYMLINK "${page}" target)
-    file(REMOVE "${page}")
-    file(CREATE_LINK "${target}.gz" "${page}.gz" SYMBOLIC)
-  else()
-    compress("${page}")
-  endif()
-endforeach()
-
-set(doc "${root}/share/doc/@CPACK_PACKAGE_NAME@")
-file(MAKE_DIRECTORY "${doc}")
-file(COPY_FILE "@staged@/copyright" "${doc}/copyright")
-file(COPY_FILE "@packaging@/changelog" "${doc}/changelog")
-compress("${doc}/changelog")
-file(CHMOD "${doc}/copyright" "${doc}/changelog.gz" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(CHMOD "${root}/share/doc" "${doc}" PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-]=])
-set(CPACK_PRE_BUILD_SCRIPTS "${compress_script}")
-
-# The source package: the tree under gen4-<version>/ in one archive, without
-# the repository, the build folders or the files the programs write when run
-# in the top folder.
+# The source package, gen4-<version>.tar.xz in the build folder, from the
+# commit checked out: `cmake --build <folder> --target source_archive`.
+# CPack's own (`cpack --config CPackSourceConfig.cmake`) is refused.
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
-string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" top "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_IGNORE_FILES
-  "^${top}/\\.git(/|$)"
-  "^${top}/build[^/]*(/|$)"
-  "^${top}/[^/]*\\.tst$")
+add_custom_target(source_archive
+  COMMAND "${CMAKE_COMMAND}" "-DGIT=${GIT_EXECUTABLE}" "-DXZ=${GEN4_XZ}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DPREFIX=${CPACK_SOURCE_PACKAGE_FILE_NAME}"
+    "-DOUTPUT=${PROJECT_BINARY_DIR}/${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.xz"
+    -P "${packaging}/source_archive.cmake"
+  COMMENT "Making ${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.xz from the commit checked out"
+  VERBATIM)
 
 include(CPack)

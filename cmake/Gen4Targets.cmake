@@ -1,5 +1,9 @@
 # How the generator, the run-time and its platform layer are built, and how
-# one program is made of them.
+# one program is made of them. Every installed path is one of
+# GNUInstallDirs' (CMAKE_INSTALL_BINDIR and the others), which a
+# distribution sets as it likes.
+
+include(GNUInstallDirs)
 
 # The project's presets and its CI turn warnings into errors; a plain
 # configure, as a distribution's build makes it, does not, so that a newer
@@ -17,6 +21,31 @@ endif()
 # flags (dpkg-buildflags: -D_FORTIFY_SOURCE=2). They are taken the same way.
 set(GEN4_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
   "Preprocessor flags for every compile; CPPFLAGS of the environment at the first configure")
+
+# CMake reads the environment's flags at the first configure only, so that
+# a later configure with other flags would silently build with the old
+# ones. Flags the environment sets that differ from those it set at the
+# last configure are taken, unless the same configure also sets the cache
+# entry itself (-D...); a configure whose environment does not set them,
+# such as the one a build starts, keeps the cache as it is.
+function(gen4_follow_environment_flags variable entry init)
+  set(seen GEN4_ENV_${variable}_SEEN)
+  set(kept GEN4_ENV_${variable}_GAVE)
+  if(DEFINED ${seen} AND DEFINED ENV{${variable}} AND NOT "$ENV{${variable}}" STREQUAL "${${seen}}"
+     AND "${${entry}}" STREQUAL "${${kept}}")
+    string(STRIP "$ENV{${variable}} ${init}" flags)
+    get_property(help CACHE ${entry} PROPERTY HELPSTRING)
+    set(${entry} "${flags}" CACHE STRING "${help}" FORCE)
+    message(STATUS "${variable} differs from the last configure's: ${entry} is now '${flags}'")
+  endif()
+  if(NOT DEFINED ${seen} OR DEFINED ENV{${variable}})
+    set(${seen} "$ENV{${variable}}" CACHE INTERNAL "${variable} of the environment at the last configure")
+  endif()
+  set(${kept} "${${entry}}" CACHE INTERNAL "${entry} after the last configure")
+endfunction()
+gen4_follow_environment_flags(CXXFLAGS CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS_INIT}")
+gen4_follow_environment_flags(LDFLAGS CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
 separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
 add_compile_options(${gen4_cppflags})
 
@@ -76,8 +105,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STRE
   set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
 endif()
 # Every configuration but Debug has it: Release, and a distribution's own
-# (None, or none at all).
+# (None, or none at all); CMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF turns it
+# off everywhere.
 function(gen4_optimise_across_files target)
+  if(DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION AND NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES
     INTERPROCEDURAL_OPTIMIZATION ON INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
   get_target_property(type ${target} TYPE)
@@ -127,9 +160,14 @@ function(gen4_strip_comment_on_install target)
   if(NOT CMAKE_STRIP OR WIN32)
     return()
   endif()
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+    set(bindir "${CMAKE_INSTALL_BINDIR}")
+  else()
+    set(bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/$<TARGET_FILE_NAME:${target}>\")
+      set(program \"\$ENV{DESTDIR}${bindir}/$<TARGET_FILE_NAME:${target}>\")
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${program}\" RESULT_VARIABLE failed)
       if(failed)
         message(FATAL_ERROR \"could not strip .comment from \${program}\")
@@ -151,7 +189,7 @@ function(gen4_add_program name)
   gen4_optimise_across_files(${name})
   gen4_harden(${name})
   gen4_link_without_cxx_library(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
   set_property(GLOBAL APPEND PROPERTY GEN4_PROGRAMS ${name})
   if(GEN4_BUILD_TESTS)

@@ -31,14 +31,29 @@ check_run() {
     cmp "$run/$file" "$samples/$file" || fail "$what did not write $samples/$file"
 }
 
-# copy_tree SOURCE_DIR COPY: the source tree as a fresh clone holds it,
-# without the repository, the build folders and the files the programs
-# write when run in the top folder.
+# copy_tree SOURCE_DIR COPY: the source tree as a fresh clone holds it. In
+# a repository, the files git tracks, as the working tree has them (one
+# deleted there is left out); elsewhere the whole tree but the repository,
+# the files the programs write when run in the top folder and every build
+# folder, whatever its name (a folder holding a CMakeCache.txt), so that
+# the copy never takes the build folder it is made from.
 copy_tree() {
     rm -rf "$2"
     mkdir -p "$2"
-    (cd "$1" && tar --no-wildcards-match-slash --exclude=./.git --exclude=./build --exclude='./build-*' --exclude='./*.tst' -cf - .) |
-        (cd "$2" && tar -xf -)
+    if command -v git >/dev/null 2>&1 && [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$1" ]; then
+        (cd "$1" && git ls-files -z --cached | tar --null --no-recursion --ignore-failed-read -T - -cf -) |
+            (cd "$2" && tar -xf -)
+        return
+    fi
+    set -- "$1" "$2" --exclude=./.git --exclude=./build --exclude='./build-*' --exclude='./*.tst'
+    for cache in "$1"/*/CMakeCache.txt; do
+        [ -f "$cache" ] || continue
+        folder=${cache%/CMakeCache.txt}
+        set -- "$@" "--exclude=./${folder##*/}"
+    done
+    src=$1 copy=$2
+    shift 2
+    (cd "$src" && tar --no-wildcards-match-slash "$@" -cf - .) | (cd "$copy" && tar -xf -)
 }
 
 # configure_copy SOURCE_DIR BUILD_DIR CXX [CMAKE_OPTION...]: configures a

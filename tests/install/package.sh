@@ -1,18 +1,22 @@
 #!/bin/sh
 # Builds the Debian package of a build folder with CPack, checks its fields
-# and its files (names, modes, owner, times, the compressed page, the
-# copyright file and the changelog, stripped programs that need the C
-# library alone), unpacks it into a scratch root with dpkg -x and runs one
-# program from there in a scratch folder, comparing its file with the
-# sample. The package stays in SCRATCH/out for lintian.
-# usage: package.sh CPACK BUILD_DIR SOURCE_DIR SCRATCH VERSION PAGE SAMPLES_DIR RUN_PROGRAM PROGRAM...
+# (the installed size as dpkg-gencontrol counts it, a description that
+# names every program) and its files (names, modes, owner, times, the
+# compressed page, the copyright file and the changelog, stripped programs
+# that need the C library alone), unpacks it into a scratch root with
+# dpkg -x and runs every program from there with installed_programs.sh.
+# Without dpkg-shlibdeps, CPack refuses to make it. The package stays in
+# SCRATCH/out for lintian.
+# usage: package.sh CPACK BUILD_DIR SOURCE_DIR SCRATCH VERSION PAGE SAMPLES_DIR PROGRAM...
 # Exits 77 (skipped) when the Debian tools are not installed, or fails under CI.
-cpack=$1 build=$2 src=$3 scratch=$4 version=$5 page=$6 samples=$7 run_program=$8
-shift 8
-. "$(dirname "$0")/checks.sh"
+cpack=$1 build=$2 src=$3 scratch=$4 version=$5 page=$6 samples=$7
+shift 7
+here=$(dirname "$0")
+. "$here/checks.sh"
 need dpkg dpkg
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
+need dpkg-gencontrol dpkg-dev
 need gzip gzip
 need readelf binutils
 
@@ -57,10 +61,24 @@ esac
 # The C library and nothing else: no C++ library, no unwinder.
 printf '%s\n' "$(field Depends)" | grep -Eq '^libc6( \(>= [^)]+\))?$' ||
     fail "Depends is not the C library alone: $(field Depends)"
-# A summary line, then an extended description.
+# A summary line, then an extended description that names every program
+# and counts them.
 if [ "$(field Description | wc -l)" -lt 2 ] || [ -z "$(field Description | head -n 1)" ]; then
     fail "the description has no summary line and extended text"
 fi
+description=$(field Description | tr '\n' ' ')
+for program in "$@"; do
+    case $description in
+        *" $program,"* | *" $program "*) ;;
+        *) fail "the description does not name $program: $description" ;;
+    esac
+done
+count_word=$(echo "One Two Three Four Five Six Seven Eight Nine Ten Eleven Twelve" | cut -d ' ' -f "$#")
+if [ "$#" -eq 1 ]; then opening="One console program,"; else opening="$count_word console programs,"; fi
+case $description in
+    *" $opening"*) ;;
+    *) fail "the description does not begin '$opening': $description" ;;
+esac
 
 # Every entry: mode, owner, time and name (and a link's target), nothing else.
 when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
@@ -130,6 +148,28 @@ for program in "$@"; do
     esac
 done
 
-check_run "$root/usr/bin/$run_program" "$run_program" "$scratch/run" "$samples" "$run_program from the package"
+# Installed-Size as dpkg-gencontrol counts it on the unpacked tree.
+mkdir -p "$scratch/gencontrol/debian"
+cp "$changelog" "$scratch/gencontrol/debian/changelog"
+printf 'Source: gen4\nMaintainer: %s\n\nPackage: gen4\nArchitecture: any\nDescription: the installed size\n x\n' \
+    "$(field Maintainer)" >"$scratch/gencontrol/debian/control"
+counted=$(cd "$scratch/gencontrol" && dpkg-gencontrol -P"$root" -O 2>"$scratch/gencontrol.err" | sed -n 's/^Installed-Size: //p')
+[ -n "$counted" ] || { cat "$scratch/gencontrol.err"; fail "dpkg-gencontrol counted no installed size"; }
+[ "$(field Installed-Size)" = "$counted" ] ||
+    fail "Installed-Size is $(field Installed-Size), dpkg-gencontrol counts $counted"
+
+sh "$here/installed_programs.sh" "$root/usr/bin" "$samples" || fail "the programs from the package"
+
+# Without dpkg-shlibdeps on PATH the package would declare no dependency:
+# CPack refuses to make it, naming the Debian package to install.
+mkdir -p "$scratch/no-tools"
+if log=$(cd "$build" && PATH=$scratch/no-tools "$cpack" -G DEB -B "$scratch/without" 2>&1); then
+    fail "cpack made a package without dpkg-shlibdeps"
+fi
+case $log in
+    *"dpkg-shlibdeps"*"(Debian package dpkg-dev)"*) ;;
+    *) printf '%s\n' "$log"; fail "cpack without dpkg-shlibdeps does not name the Debian package dpkg-dev" ;;
+esac
+[ -z "$(find "$scratch/without" -name '*.deb' 2>/dev/null)" ] || fail "cpack without dpkg-shlibdeps left a package"
 [ "$failed" -eq 0 ] && echo "built, checked, unpacked and ran: $deb"
 exit "$failed"

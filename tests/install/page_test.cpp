@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +256,35 @@ TEST(ManualPage, DescriptionGivesEachProgramsFigures) {
         return std::regex_match(line, std::regex("[a-z0-9_]+;[0-9]+;[0-9]+;[^;]+;[0-9]+"));
     });
     EXPECT_EQ(static_cast<std::size_t>(rows), sets.size());
+}
+
+// Wherever the page counts the programs, it counts those built: a program
+// added by the recipe must not leave it saying "four programs".
+TEST(ManualPage, CountsOfProgramsAreTheProgramsBuilt) {
+    const std::map<std::string, GeneratorParams> sets{GEN4_BUILT_SETS};
+    const Lines words{"one",   "two",   "three", "four", "five",   "six",
+                      "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
+    const std::regex count(R"(\b([A-Za-z]+|[0-9]+) programs?\b)");
+    for (const std::string& line : page_lines()) {
+        const std::string text = shown(line);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), count); m != std::sregex_iterator();
+             ++m) {
+            std::string word = (*m)[1].str();
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const auto at = std::find(words.begin(), words.end(), word);
+            std::size_t said = 0;
+            if (at != words.end()) {
+                said = static_cast<std::size_t>(at - words.begin()) + 1;
+            } else if (std::isdigit(static_cast<unsigned char>(word[0])) != 0) {
+                said = std::stoul(word);
+            } else {
+                continue;
+            }
+            EXPECT_EQ(said, sets.size()) << "the page says \"" << m->str() << "\" where " << sets.size()
+                                         << " programs are built: " << line;
+        }
+    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Two copies of the source tree, in folders of different names and depths,
 # each configured, built as a release and packaged with `cpack -G DEB`, the
-# second a few seconds after the first: the two packages are the same byte
-# for byte. The copies are no repository, so the time in them is the date
-# of the changelog's latest entry; a SOURCE_DATE_EPOCH given is used instead.
+# second a few seconds after the first and every step of it, the copy too,
+# at umask 077: the two packages are the same byte for byte. The copies
+# are no repository, so the time in them is the date of the changelog's
+# latest entry; a SOURCE_DATE_EPOCH given is used instead.
 # usage: reproducible.sh CMAKE CPACK SOURCE_DIR SCRATCH CXX VERSION
 # Exits 77 (skipped) when the Debian tools are not installed, or fails under CI.
 CMAKE=$1 cpack=$2 src=$3 scratch=$4 cxx=$5 version=$6
@@ -34,7 +35,7 @@ entry_times() {
 
 package "$scratch/one/gen4" "$scratch/one/build"
 sleep 2
-package "$scratch/elsewhere/second-copy/of-gen4" "$scratch/elsewhere/second-copy/build-release"
+(umask 077 && package "$scratch/elsewhere/second-copy/of-gen4" "$scratch/elsewhere/second-copy/build-release") || exit 1
 first=$scratch/one/build/out/$deb
 second=$scratch/elsewhere/second-copy/build-release/out/$deb
 if ! cmp "$first" "$second"; then

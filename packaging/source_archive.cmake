@@ -1,0 +1,48 @@
+# The source package, made from what git tracks in the commit checked out:
+#   cmake -DGIT=<git> -DXZ=<xz> -DSOURCE_DIR=<tree> -DPREFIX=gen4-<version>
+#         -DOUTPUT=<file.tar.xz> -P source_archive.cmake
+# Every file of the commit under PREFIX/, in git's order (sorted by name),
+# owned by root, mode 0644 or 0755, with the commit's time, and a header
+# naming the commit: the same bytes from any clone of it. Nothing of the
+# working tree enters: no untracked file, no change not committed.
+foreach(setting GIT XZ SOURCE_DIR PREFIX OUTPUT)
+  if(NOT DEFINED ${setting})
+    message(FATAL_ERROR "source_archive.cmake needs -D${setting}=...")
+  endif()
+endforeach()
+if(NOT EXISTS "${GIT}")
+  message(FATAL_ERROR "git is needed to make the source package (Debian package git)")
+endif()
+if(NOT EXISTS "${XZ}")
+  message(FATAL_ERROR "xz is needed to make the source package (Debian package xz-utils)")
+endif()
+
+execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
+  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+if(failed OR NOT top STREQUAL SOURCE_DIR)
+  message(FATAL_ERROR "${SOURCE_DIR} is no git repository of its own: the source package is made from "
+                      "the commit checked out in one")
+endif()
+execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
+  OUTPUT_VARIABLE changed OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(changed)
+  message(NOTICE "Changes not committed are not in the source package:\n${changed}")
+endif()
+
+# The settings that would change the bytes are given here, whatever the
+# user's configuration says: modes from a umask of 022, no line-end
+# conversion; xz on one thread, with no options from the environment.
+get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${out_dir}")
+execute_process(
+  COMMAND "${GIT}" -C "${SOURCE_DIR}" -c tar.umask=0022 -c core.autocrlf=false -c core.eol=lf
+    archive --format=tar "--prefix=${PREFIX}/" HEAD
+  COMMAND "${CMAKE_COMMAND}" -E env --unset=XZ_OPT --unset=XZ_DEFAULTS "${XZ}" -9 -T1 -c
+  OUTPUT_FILE "${OUTPUT}.part"
+  RESULTS_VARIABLE results)
+if(NOT results STREQUAL "0;0")
+  file(REMOVE "${OUTPUT}.part")
+  message(FATAL_ERROR "git archive | xz failed (${results})")
+endif()
+file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+message(STATUS "source package: ${OUTPUT}")
