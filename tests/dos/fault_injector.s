@@ -34,7 +34,9 @@
 # program's error report starts, and to C:\VEC4C.TXT at the first call of
 # function 4Ch, where a program ends. At that exit it also writes
 # C:\INT24.TXT, "24=hh 54=hh" CR LF: how many device errors it raised, and
-# how many of their handlers made function 54h their first call.
+# how many of their handlers made function 54h their first call; and
+# C:\EXIT.TXT, "block=hhhh open=hh hh ..." CR LF: the paragraphs of the
+# block DOS gave the ending program and the handles it left open.
     .code16
     .intel_syntax noprefix
     .text
@@ -109,6 +111,7 @@ hook:
     mov dx, offset terminate_snapshot
     call snapshot
     call error_record
+    call exit_record
     pop dx
 
 count:
@@ -355,6 +358,62 @@ error_record:
     mov dx, offset record_name
     mov si, offset record_text
     mov cx, record_size
+    call write_file
+    pop es
+    pop ds
+    popa
+    ret
+
+exit_name:      .asciz "C:\\EXIT.TXT"
+exit_text:      .ascii "block=hhhh open="
+exit_handles:   .skip 3 * 20 + 2
+
+# Writes C:\EXIT.TXT: the paragraphs of the ending program's block and its
+# open handles, "block=hhhh open=hh hh ..." CR LF; keeps every register.
+exit_record:
+    pusha
+    push ds
+    push es
+    mov ah, 0x62
+    pushf
+    lcall cs:[old21]
+    push cs
+    pop es
+    cld
+    mov ds, bx
+    mov di, offset exit_text + 6
+    mov ax, ds:[2]
+    sub ax, bx
+    call put_hex_word
+    mov di, offset exit_handles
+    mov cx, ds:[0x32]
+    cmp cx, 20
+    jbe 1f
+    mov cx, 20
+1:
+    lds si, ds:[0x34]
+    xor bl, bl
+    jcxz 3f
+2:
+    lodsb
+    cmp al, 0xFF
+    je 4f
+    mov al, bl
+    call put_hex_byte
+    mov al, ' '
+    stosb
+4:
+    inc bl
+    loop 2b
+3:
+    mov ax, 0x0A0D
+    stosw
+    push cs
+    pop ds
+    mov cx, di
+    mov si, offset exit_text
+    sub cx, si
+    mov dx, offset exit_name
     call write_file
     pop es
     pop ds
