@@ -120,6 +120,7 @@ file_after_lost_write() {  # sample k
 
 cases=()
 images=()
+limits=()  # a case's own time limit in seconds, when not the runner's
 
 # new_case NAME PROGRAM [LINE...]: a scratch folder with the program (if
 # not empty) as PROGRAM.COM and the tools, and RUN.BAT begun with LINEs.
@@ -136,6 +137,7 @@ new_case() {
     printf '%s\r\n' '@ECHO OFF' "$@" >"$dir/RUN.BAT"
     cases+=("$name")
     images+=("")
+    limits+=("")
 }
 # Appends lines to the case's batch.
 batch() {
@@ -154,6 +156,27 @@ run_program() {  # name program [tag]
 injected_case() {  # name program injector-arguments
     new_case "$1" "$2" "C:\\INJECT $3" 'CALL C:\RC.BAT C:\INJECT.TXT'
     run_program "$1" "$2"
+}
+# One of several runs in a case, each with an injector of its own (a new
+# one goes in front of the spent ones): the command between two vector
+# dumps, its console, status and the injector's records under its tag
+# (OUT<tag>.TXT, RC<tag>.TXT, VEC<tag>A.TXT, VEC<tag>B.TXT, VEC4C<tag>.TXT,
+# VEC06<tag>.TXT, INT24<tag>.TXT, EXIT<tag>.TXT), and the file `output`,
+# when the run leaves one, as F<tag>.TST. A batch line in `run_setup` comes
+# between the injector and the first dump.
+run_setup=
+tagged_run() {  # name tag injector-arguments command [output]
+    local name=$1 tag=$2 output=${5:-}
+    [ -n "$output" ] && batch "$name" "IF EXIST $output DEL $output"
+    batch "$name" "C:\\INJECT $3" "CALL C:\\RC.BAT C:\\INJECT$tag.TXT"
+    [ -n "$run_setup" ] && batch "$name" "$run_setup"
+    batch "$name" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$4 > C:\\OUT$tag.TXT" "CALL C:\\RC.BAT C:\\RC$tag.TXT" \
+        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    local record
+    for record in VEC4C VEC06 INT24 EXIT; do
+        batch "$name" "IF EXIST C:\\$record.TXT REN C:\\$record.TXT $record$tag.TXT"
+    done
+    [ -n "$output" ] && batch "$name" "IF EXIST $output REN $output F$tag.TST"
 }
 # The case runs with IMAGE mounted as D:, its current drive.
 on_image() {  # name image
@@ -181,7 +204,8 @@ run_cases() {
     local k running=0 status
     for k in "${!cases[@]}"; do
         (
-            "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
+            GEN4_DOS_RUN_TIMEOUT=${limits[$k]:-${GEN4_DOS_RUN_TIMEOUT:-60}} \
+                "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
             echo $? >"$scratch/${cases[$k]}/runner.status"
         ) &
         running=$((running + 1))
@@ -228,6 +252,17 @@ ran() {
     fi
     if [ -f "$dir/INJECT.TXT" ] && [ "$(tr -dc 0-9 <"$dir/INJECT.TXT")" != 0 ]; then
         fail "the injector refused its arguments"
+        return 1
+    fi
+}
+
+# One tagged run of a case that ran: its checks are labelled `label`.
+ran_run() {  # case tag label
+    current="$1: $3"
+    dir="$scratch/$1"
+    expectation=
+    if [ "$(tr -dc 0-9 <"$dir/INJECT$2.TXT" 2>/dev/null)" != 0 ]; then
+        fail "the injector was not installed"
         return 1
     fi
 }
@@ -283,14 +318,25 @@ expect_vectors_kept() {  # [tag]
         fail "no dump of 19 vectors before the run"
         return
     fi
-    for other in "VEC${tag}B.TXT" VEC4C.TXT VEC06.TXT; do
+    for other in "VEC${tag}B.TXT" "VEC4C$tag.TXT" "VEC06$tag.TXT"; do
         [ -f "$dir/$other" ] || continue
         cmp -s "$before" "$dir/$other" ||
             fail "vectors in $other differ from those before the run: $(diff "$before" "$dir/$other" | grep '^>' | tr '\n' ' ')"
     done
-    if [ -f "$dir/INJECT.TXT" ] && [ ! -f "$dir/VEC4C.TXT" ]; then
+    if [ -f "$dir/INJECT$tag.TXT" ] && [ ! -f "$dir/VEC4C$tag.TXT" ]; then
         fail "the injector saw no exit (function 4Ch)"
     fi
+}
+# The injector's record at the exit: the program ran in a block of
+# `block` paragraphs (hexadecimal; "" for any), and left open exactly the
+# handles `open` (e.g. "00 01 02 03 04"): it closed its file.
+expect_exit_record() {  # block open [tag]
+    local got block
+    got=$(tr -d '\r\n' <"$dir/EXIT${3:-}.TXT" 2>/dev/null)
+    block=${1:-$(sed -n 's/^block=\([0-9A-F]*\) .*/\1/p' <<<"$got")}
+    [ -n "$1" ] && note "a block of ${1}h paragraphs"
+    note "handles $2 open at the exit"
+    [ "$got" = "block=$block open=$2 " ] || fail "the record at the exit is '${got:-missing}', expected 'block=$block open=$2 '"
 }
 # The injector's record at the exit: it raised `raised` device errors, and
 # `verified` of their handlers made function 54h their first call.
@@ -758,6 +804,237 @@ group_injector() {
     done
 }
 
+# A linker symbol's value from a program's map.
+map_symbol() {  # map symbol
+    local value
+    value=$(sed -n "s/^ *0x0*\([0-9a-f]*\) *$2 = .*/\1/p" "$1" | head -1)
+    [ -n "$value" ] || { echo "no $2 in $1" >&2; return 1; }
+    echo $((16#$value))
+}
+# The paragraphs of memory a program needs from its prefix on.
+need_of() {  # program
+    map_symbol "$GEN4_DOS_PROGRAMS/$1.map" __image_paragraphs
+}
+
+# Each program in a block just too short, exactly as long as it needs and
+# longer, with a guard block behind it (HOLE): in the short one it ends at
+# once with 8 (not enough memory), silent, making no file; in the others
+# it writes its sample. The guard is untouched every time, and DOS really
+# gave the program the block (the injector's record at the exit).
+# gen4_7 also runs in the shortest block DOS loads it into.
+group_memory_blocks() {
+    local p need least rows=() row tag blocks
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        need=$(need_of $p) || exit 1
+        blocks="short:$((need - 1)) exact:$need longer:$((need + 0x100))"
+        if [ $p = gen4_7 ]; then
+            # DOSBox loads a .COM only into a block with 256 bytes to spare
+            # behind the prefix and the file.
+            least=$(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$p.com") + 15) / 16 + 16))
+            blocks="least:$least $blocks"
+        fi
+        new_case "$p.memory" "$p"
+        cp "$GEN4_DOS_TOOLS/HOLE.COM" "$scratch/$p.memory/" || exit 1
+        tag=0
+        for row in $blocks; do
+            tag=$((tag + 1))
+            run_setup="C:\\HOLE $(printf %X "${row#*:}") > C:\\HOLE$tag.TXT"
+            tagged_run "$p.memory" $tag N "C:\\${p^^}" "4_${p#gen4_}.TST"
+            run_setup=
+            batch "$p.memory" "C:\\HOLE C > C:\\GUARD$tag.TXT"
+            rows+=("$p $tag $row")
+        done
+        # A hang before the fix: no need to wait long for it.
+        limits[${#limits[@]} - 1]=20
+    done
+    run_cases
+    local kind paragraphs before
+    for row in "${rows[@]}"; do
+        read -r p tag kind <<<"$row"
+        paragraphs=${kind#*:}
+        kind=${kind%%:*}
+        ran "$p.memory" || continue
+        ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
+        before=$failures
+        [ -s "$dir/HOLE$tag.TXT" ] && fail "HOLE: $(cat "$dir/HOLE$tag.TXT")"
+        expect_exit_record "$(printf %04X $paragraphs)" "00 01 02 03 04" $tag
+        note "the guard behind it untouched"
+        [ "$(tr -d '\r\n' <"$dir/GUARD$tag.TXT" 2>/dev/null)" = "guard ok" ] ||
+            fail "the guard: $(tr -d '\r' <"$dir/GUARD$tag.TXT" 2>/dev/null)"
+        expect_console "" "" $tag
+        if [ "$kind" = short ] || [ "$kind" = least ]; then
+            expect_status 8 $tag
+            expect_no_file F$tag.TST
+        else
+            expect_status 0 $tag
+            expect_file F$tag.TST "$(sample_of $p)"
+        fi
+        expect_vectors_kept $tag
+        done_case $before
+    done
+}
+
+# A parent of our own (CLOSER) closes handle 0, 1 or 2, or all three, and
+# runs gen4_7, which must never give its file a standard handle: the file
+# is exact (or, with the fifth write failing with 5, the 513 bytes the
+# model says), the report is on the console when handle 1 is open and
+# nowhere when not, never in the file, and at the exit the program holds
+# just the handles its parent gave it.
+group_closed_handles() {
+    local sample closed fault tag=0 rows=() name=closed_handles
+    sample=$(sample_of gen4_7)
+    new_case $name gen4_7
+    cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
+    for closed in 0 1 2 012; do
+        for fault in N "F 40 5 5"; do
+            tag=$((tag + 1))
+            tagged_run $name $tag "$fault" "C:\\CLOSER $closed C:\\GEN4_7.COM" 4_7.TST
+            rows+=("$tag $closed $fault")
+        done
+    done
+    run_cases
+    ran $name || return
+    local row open h before
+    file_after_lost_write "$sample" 5 >"$scratch/lost_fifth"
+    for row in "${rows[@]}"; do
+        read -r tag closed fault <<<"$row"
+        ran_run $name $tag "handles $closed closed, $([ "$fault" = N ] && echo "no fault" || echo "the 5th write failing")" ||
+            continue
+        before=$failures
+        open=
+        for h in 0 1 2 3 4; do
+            [[ $closed == *$h* ]] || open+="0$h "
+        done
+        expect_exit_record "" "${open% }" $tag
+        if [ "$fault" = N ]; then
+            expect_status 0 $tag
+            expect_console "" "" $tag
+            expect_file F$tag.TST "$sample"
+        else
+            expect_status 5 $tag
+            if [[ $closed == *1* ]]; then
+                expect_console "" "" $tag
+            else
+                expect_console 5 "$(site_after_write "$sample" 5)" $tag
+            fi
+            expect_file F$tag.TST "$scratch/lost_fifth"
+        fi
+        expect_vectors_kept $tag
+        done_case $before
+    done
+}
+
+# A keyboard break at every call of 35h and of 25h that gen4_4 makes, and
+# one call past the last, with a parent's break handler of our own
+# (BRKEND) that ends the program at once (status 35) as the system's does:
+# the 19 vectors are always those before the run, at its exit and after
+# it. The program's own handler is the first vector set and the last given
+# back, so a break before it is in place (at a 35h call, or the 25h that
+# sets it) ends the program through the parent's handler with nothing
+# changed yet, and every later one through the program's, which gives
+# every vector back: 255, silent, the file (when written) complete.
+group_breaks_while_vectors_change() {
+    local vectors=19 taken_over=4 sample rows=() fn n calls tag name
+    sample=$(sample_of gen4_4)
+    for fn in 35 25; do
+        name=breaks_at_$fn
+        new_case $name gen4_4
+        cp "$GEN4_DOS_TOOLS/BRKEND.COM" "$scratch/$name/" || exit 1
+        batch $name 'C:\BRKEND'
+        calls=$([ $fn = 35 ] && echo $vectors || echo $((taken_over + vectors)))
+        for n in $(seq 1 $((calls + 1))); do
+            tag=$n
+            tagged_run $name $tag "B $fn $n" 'C:\GEN4_4' 4_4.TST
+            rows+=("$name $fn $n $calls")
+        done
+    done
+    run_cases
+    local row before
+    for row in "${rows[@]}"; do
+        read -r name fn n calls <<<"$row"
+        ran $name || continue
+        ran_run $name $n "a break at ${fn}h call $n" || continue
+        before=$failures
+        expect_vectors_kept $n
+        expect_console "" "" $n
+        if [ $n -gt $calls ]; then
+            expect_status 0 $n
+            expect_file F$n.TST "$sample"
+        elif [ $fn = 35 ] || [ $n = 1 ]; then
+            note "ended by the parent's handler"
+            expect_status 35 $n
+            expect_no_file F$n.TST
+        elif [ $n -le $taken_over ]; then
+            expect_status 255 $n
+            expect_no_file F$n.TST
+        else
+            expect_status 255 $n
+            expect_file F$n.TST "$sample"
+        fi
+        done_case $before
+    done
+}
+
+# A break that waits for a write: the entry gives DOS back every register,
+# the upper halves of the 32-bit ones and the caller's DS and ES too, and
+# runs the run-time's handler with the program's own segments: the run-
+# time's program of its own loads a value into each, writes, and prints
+# them as the write left them; the break is then taken, 255.
+group_break_registers() {
+    new_case break_keeps_registers "" 'C:\INJECT B 40 1' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/break_registers.com" "$scratch/break_keeps_registers/BRKREGS.COM" || exit 1
+    run_program break_keeps_registers brkregs
+    run_cases
+    if ran break_keeps_registers; then
+        local before=$failures
+        expect_status 255
+        printf '%s\r\n' CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 >"$(expected console)"
+        note "prints CF=1, AX=0006 and every other register as loaded"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
+        # Its own console output comes with the run-time's handlers in.
+        rm -f "$dir/VEC06.TXT"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# The layout the README's MS-DOS section states, against the build: each
+# .COM's size and the bytes of its segment in use (the table), and those
+# bytes being the prefix, the file, the zeroed storage and a 16 KiB stack
+# above it.
+group_layout() {
+    : "${GEN4_README:?}"
+    local p map file_bytes in_use row bss_end stack_bottom stack_top
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        current="$p.layout"
+        expectation=
+        local before=$failures
+        map="$GEN4_DOS_PROGRAMS/$p.map"
+        row=$(sed -n "s/^| \`$p.com\` *| *\([0-9]*\) *| *\([0-9]*\) *|$/\1 \2/p" "$GEN4_README")
+        read -r file_bytes in_use <<<"$row"
+        if [ -z "$in_use" ]; then
+            fail "no row for $p.com in the README's table of sizes"
+            continue
+        fi
+        note "$file_bytes file bytes, $in_use bytes in use, a 16 KiB stack on top"
+        [ "$(size_of "$GEN4_DOS_PROGRAMS/$p.com")" = "$file_bytes" ] ||
+            fail "the file has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, the README says $file_bytes"
+        stack_top=$(map_symbol "$map" __stack_top) || exit 1
+        [ "$stack_top" = "$in_use" ] || fail "$stack_top bytes in use, the README says $in_use"
+        [ "$(map_symbol "$map" __image_end)" = "$stack_top" ] || fail "the image does not end at the stack's top"
+        bss_end=$(map_symbol "$map" __bss_end) || exit 1
+        stack_bottom=$(map_symbol "$map" __stack_bottom) || exit 1
+        [ "$stack_bottom" = $(((bss_end + 15) / 16 * 16)) ] ||
+            fail "the stack does not begin at the paragraph after the zeroed storage"
+        [ $((stack_top - stack_bottom)) = 16384 ] || fail "a stack of $((stack_top - stack_bottom)) bytes"
+        [ "$(map_symbol "$map" __bss_start)" -ge $((0x100 + file_bytes)) ] ||
+            fail "the zeroed storage begins inside the file"
+        done_case $before
+    done
+}
+
 # The runner and the checks themselves: an image DOSBox cannot mount
 # (sectors of 4096 bytes) must fail the run rather than leave the batch
 # running on C:; a program that leaves vectors changed must fail the
@@ -802,7 +1079,8 @@ group_runner() {
 mkdir -p "$scratch" || exit 1
 case $group in
 programs | full_disk | create_faults | write_faults | close_faults | termination_faults | traps | \
-    services_below_39h | device_error_registers | injector | runner)
+    services_below_39h | device_error_registers | injector | runner | memory_blocks | closed_handles | \
+    breaks_while_vectors_change | break_registers | layout)
     "group_$group"
     ;;
 *)
