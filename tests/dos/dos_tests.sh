@@ -363,9 +363,20 @@ done_case() {
 # ---- groups -----------------------------------------------------------------
 
 # Each program writes its sample, silent, 0; run again over a longer file of
-# that name, it truncates it and writes the same.
+# that name, it truncates it and writes the same. On a FAT disk, the file
+# it makes is a plain one, neither read-only, hidden nor system, and it
+# truncates it again.
 group_programs() {
-    local p
+    need mcopy mtools
+    need mattrib mtools
+    need mkfs.fat dosfstools
+    local p image
+    new_case gen4_4.on_a_fat_disk gen4_4
+    image="$scratch/gen4_4.on_a_fat_disk/disk.img"
+    full_image "$image" 65536 || { echo "cannot make the image"; exit 1; }
+    run_program gen4_4.on_a_fat_disk gen4_4 1
+    batch gen4_4.on_a_fat_disk 'C:\GEN4_4' 'CALL C:\RC.BAT C:\RC2.TXT'
+    on_image gen4_4.on_a_fat_disk "$image"
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         new_case "$p.writes_sample" "$p"
         run_program "$p.writes_sample" "$p" 1
@@ -375,6 +386,19 @@ group_programs() {
         { cat "$(sample_of $p)"; head -c 3000 /dev/zero | tr '\0' x; } >"$scratch/$p.writes_sample/LONGER.TST"
     done
     run_cases
+    if ran gen4_4.on_a_fat_disk; then
+        local before=$failures attributes
+        expect_status 0 1
+        expect_console "" "" 1
+        expect_vectors_kept 1
+        note "then over its own file:"
+        expect_status 0 2
+        expect_file 4_4.tst "$(sample_of gen4_4)" "$dir/disk"
+        note "the file plain (attributes A or none)"
+        attributes=$(mattrib -i "$image" ::4_4.TST 2>&1 | sed 's/::.*//' | tr -d ' ')
+        [[ $attributes =~ ^A?$ ]] || fail "the file's attributes are '$attributes'"
+        done_case $before
+    fi
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         ran "$p.writes_sample" || continue
         local before=$failures
@@ -947,6 +971,7 @@ group_breaks_while_vectors_change() {
             tagged_run $name $tag "B $fn $n" 'C:\GEN4_4' 4_4.TST
             rows+=("$name $fn $n $calls")
         done
+        limits[${#limits[@]} - 1]=30
     done
     run_cases
     local row before
@@ -977,9 +1002,10 @@ group_breaks_while_vectors_change() {
 
 # A break that waits for a write: the entry gives DOS back every register,
 # the upper halves of the 32-bit ones and the caller's DS and ES too, and
-# runs the run-time's handler with the program's own segments: the run-
-# time's program of its own loads a value into each, writes, and prints
-# them as the write left them; the break is then taken, 255.
+# runs the handler with the program's own segments: a program on the
+# run-time loads a value into each, writes, and prints them as the write
+# left them, and the breaks its handler (which uses EAX, ECX and EDX to the
+# full and lets the break wait) counted.
 group_break_registers() {
     new_case break_keeps_registers "" 'C:\INJECT B 40 1' 'CALL C:\RC.BAT C:\INJECT.TXT'
     cp "$GEN4_DOS_TOOLS/break_registers.com" "$scratch/break_keeps_registers/BRKREGS.COM" || exit 1
@@ -987,10 +1013,10 @@ group_break_registers() {
     run_cases
     if ran break_keeps_registers; then
         local before=$failures
-        expect_status 255
+        expect_status 0
         printf '%s\r\n' CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
-            EBP=708192A3 DS=1357 ES=2468 SP+0000 >"$(expected console)"
-        note "prints CF=1, AX=0006 and every other register as loaded"
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1 >"$(expected console)"
+        note "prints CF=1, AX=0006, every other register as loaded and breaks=1"
         cmp -s "$dir/OUT.TXT" "$(expected console)" ||
             fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
         # Its own console output comes with the run-time's handlers in.
