@@ -1063,11 +1063,13 @@ group_layout() {
 
 # The runner and the checks themselves: an image DOSBox cannot mount
 # (sectors of 4096 bytes) must fail the run rather than leave the batch
-# running on C:; a program that leaves vectors changed must fail the
+# running on C:; a guest that hangs must fail its run at the run's limit,
+# with DOSBox killed; a program that leaves vectors changed must fail the
 # vector checks, 23h (which DOS puts back at the exit) at the exit.
 group_runner() {
     need mcopy mtools
     need mkfs.fat dosfstools
+    need pgrep procps
     local name=unmountable_image image
     new_case $name "" 'ECHO ran> C:\RAN.TXT'
     image="$scratch/$name/odd.img"
@@ -1079,7 +1081,13 @@ group_runner() {
     new_case vectors_left_changed "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
     cp "$GEN4_DOS_TOOLS/SETVEC.COM" "$scratch/vectors_left_changed/" || exit 1
     run_program vectors_left_changed setvec
+    local hang_limit=3
+    new_case guest_hangs "" 'C:\HANG'
+    cp "$GEN4_DOS_TOOLS/HANG.COM" "$scratch/guest_hangs/" || exit 1
+    limits[${#limits[@]} - 1]=$hang_limit
+    local started=$SECONDS
     run_cases
+    local took=$((SECONDS - started))
     current=$name
     dir="$scratch/$name"
     expectation=
@@ -1088,6 +1096,17 @@ group_runner() {
     [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
     grep -q 'a mount failed' "$dir/runner.txt" || fail "the runner did not say a mount failed: $(cat "$dir/runner.txt")"
     [ ! -f "$dir/RAN.TXT" ] || fail "RUN.BAT ran"
+    done_case $before
+
+    current=guest_hangs
+    dir="$scratch/guest_hangs"
+    expectation=
+    note "the run fails at its limit of ${hang_limit}s, DOSBox killed"
+    before=$failures
+    [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
+    grep -q 'did not finish within' "$dir/runner.txt" || fail "the runner did not say it ran out of time: $(cat "$dir/runner.txt")"
+    [ $took -le $((hang_limit + 3)) ] || fail "the runs took ${took}s"
+    pgrep -f "$dir/dosbox.conf" >/dev/null && fail "DOSBox still runs"
     done_case $before
 
     if ran vectors_left_changed; then
