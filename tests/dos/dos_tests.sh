@@ -340,16 +340,16 @@ expect_exit_record() {  # block open [tag]
 }
 # The injector's record at the exit: it raised `raised` device errors, and
 # `verified` of their handlers made function 54h their first call.
-expect_device_error_record() {  # raised verified
+expect_device_error_record() {  # raised verified [tag]
     local want got
     want=$(printf '24=%02X 54=%02X' "$1" "$2")
     note "$1 device error(s), $2 handler(s) calling 54h first"
-    got=$(tr -d '\r\n' 2>/dev/null <"$(host_file INT24.TXT)")
+    got=$(tr -d '\r\n' 2>/dev/null <"$(host_file INT24${3:-}.TXT)")
     [ "$got" = "$want" ] || fail "the injector's record of device errors is '${got:-missing}', expected '$want'"
 }
 # A run that reports must have shown its vectors at the report's start.
-expect_report_after_restore() {
-    [ -f "$dir/VEC06.TXT" ] || fail "the injector saw no report (function 06h)"
+expect_report_after_restore() {  # [tag]
+    [ -f "$dir/VEC06${1:-}.TXT" ] || fail "the injector saw no report (function 06h)"
 }
 
 expected() {  # name: a file for expected bytes
@@ -523,71 +523,84 @@ group_write_faults() {
     writes=$(write_count "$sample")
     local short=5
     [ $(($(size_of "$sample") % chunk)) -gt $short ] || { echo "the last write of gen4_4 is not above $short bytes"; exit 1; }
-    for k in $(seq 1 $((writes + 1))); do
-        injected_case "write_$k.fails_with_5" gen4_4 "F 40 $k 5"
-        injected_case "write_$k.meets_device_error_12" gen4_4 "E 40 $k 12"
-        injected_case "write_$k.meets_device_error_33" gen4_4 "E 40 $k 33"
-        injected_case "write_$k.break" gen4_4 "B 40 $k"
-        injected_case "write_$k.short" gen4_4 "S 40 $k $short"
-        injected_case "write_$k.short_and_full" gen4_4 "S 40 $k $short S 40 $((k + 1)) 0"
+    # Two boots of DOSBox, each run in one with an injector of its own.
+    local boot rows=() tag args
+    for boot in write_faults.failed write_faults.broken_or_short; do
+        new_case $boot gen4_4
+        tag=0
+        for k in $(seq 1 $((writes + 1))); do
+            for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full two_breaks; do
+                case $boot.$kind in
+                *.failed.fails_with_5) args="F 40 $k 5" ;;
+                *.failed.meets_device_error_12) args="E 40 $k 12" ;;
+                *.failed.meets_device_error_33) args="E 40 $k 33" ;;
+                *.broken_or_short.break) args="B 40 $k" ;;
+                *.broken_or_short.short) args="S 40 $k $short" ;;
+                *.broken_or_short.short_and_full) args="S 40 $k $short S 40 $((k + 1)) 0" ;;
+                *.broken_or_short.two_breaks) [ $k = 2 ] || continue && args="B 40 2 B 40 2" ;;
+                *) continue ;;
+                esac
+                tag=$((tag + 1))
+                tagged_run $boot $tag "$args" 'C:\GEN4_4' 4_4.TST
+                rows+=("$boot $tag $k $kind")
+            done
+        done
     done
-    injected_case write_2.two_breaks gen4_4 "B 40 2 B 40 2"
     run_cases
 
     local before code
-    for k in $(seq 1 $((writes + 1))); do
-        for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full; do
-            ran "write_$k.$kind" || continue
-            before=$failures
-            expect_vectors_kept
-            if [ $k -gt "$writes" ]; then
-                expect_status 0
-                expect_console "" ""
-                expect_file 4_4.tst "$sample"
-                done_case $before
-                continue
-            fi
-            case $kind in
-            meets_device_error_*) expect_device_error_record 1 1 ;;
-            esac
-            case $kind in
-            fails_with_5) code=5 ;;
-            meets_device_error_12) code=162 ;;
-            meets_device_error_33) code=151 ;;
-            break) code=255 ;;
-            short | short_and_full) code=101 ;;
-            esac
-            expect_status $code
-            if [ $kind = break ]; then
-                expect_console "" ""
-                head -c $((k * chunk)) "$sample" >"$(expected file)"
-            else
-                expect_console $code "$(site_after_write "$sample" $k)"
-                expect_report_after_restore
-                case $kind in
-                short)
-                    {
-                        head -c $(((k - 1) * chunk + short)) "$sample"
-                        rest_of_item "$sample" $k
-                    } >"$(expected file)"
-                    ;;
-                short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
-                *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
-                esac
-            fi
-            expect_file 4_4.tst "$(expected file)"
-            done_case $before
-        done
-    done
-    if ran write_2.two_breaks; then
+    for row in "${rows[@]}"; do
+        read -r boot tag k kind <<<"$row"
+        ran $boot || continue
+        ran_run $boot $tag "write $k $kind" || continue
         before=$failures
-        expect_status 255
-        expect_console "" ""
-        head -c $chunk "$sample" >"$(expected file)"
-        expect_file 4_4.tst "$(expected file)"
-        expect_vectors_kept
+        expect_vectors_kept $tag
+        if [ $kind = two_breaks ]; then
+            expect_status 255 $tag
+            expect_console "" "" $tag
+            head -c $chunk "$sample" >"$(expected file)"
+            expect_file F$tag.TST "$(expected file)"
+            done_case $before
+            continue
+        fi
+        if [ $k -gt "$writes" ]; then
+            expect_status 0 $tag
+            expect_console "" "" $tag
+            expect_file F$tag.TST "$sample"
+            done_case $before
+            continue
+        fi
+        case $kind in
+        meets_device_error_*) expect_device_error_record 1 1 $tag ;;
+        esac
+        case $kind in
+        fails_with_5) code=5 ;;
+        meets_device_error_12) code=162 ;;
+        meets_device_error_33) code=151 ;;
+        break) code=255 ;;
+        short | short_and_full) code=101 ;;
+        esac
+        expect_status $code $tag
+        if [ $kind = break ]; then
+            expect_console "" "" $tag
+            head -c $((k * chunk)) "$sample" >"$(expected file)"
+        else
+            expect_console $code "$(site_after_write "$sample" $k)" $tag
+            expect_report_after_restore $tag
+            case $kind in
+            short)
+                {
+                    head -c $(((k - 1) * chunk + short)) "$sample"
+                    rest_of_item "$sample" $k
+                } >"$(expected file)"
+                ;;
+            short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
+            *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
+            esac
+        fi
+        expect_file F$tag.TST "$(expected file)"
         done_case $before
-    fi
+    done
 }
 
 # The close of the file: every byte is in it already; the failure shows at
@@ -1081,7 +1094,7 @@ group_runner() {
     new_case vectors_left_changed "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
     cp "$GEN4_DOS_TOOLS/SETVEC.COM" "$scratch/vectors_left_changed/" || exit 1
     run_program vectors_left_changed setvec
-    local hang_limit=3
+    local hang_limit=2
     new_case guest_hangs "" 'C:\HANG'
     cp "$GEN4_DOS_TOOLS/HANG.COM" "$scratch/guest_hangs/" || exit 1
     limits[${#limits[@]} - 1]=$hang_limit

@@ -36,7 +36,10 @@
 # C:\INT24.TXT, "24=hh 54=hh" CR LF: how many device errors it raised, and
 # how many of their handlers made function 54h their first call; and
 # C:\EXIT.TXT, "block=hhhh open=hh hh ..." CR LF: the paragraphs of the
-# block DOS gave the ending program and the handles it left open.
+# block DOS gave the ending program and the handles it left open. Faults
+# still to come then are dropped: each strikes only in the program it was
+# set for, so that several injectors can serve one run of programs after
+# another, each new one in front of the spent ones.
     .code16
     .intel_syntax noprefix
     .text
@@ -112,6 +115,7 @@ hook:
     call snapshot
     call error_record
     call exit_record
+    call disarm
     pop dx
 
 count:
@@ -208,6 +212,20 @@ shorten_write:
     or word ptr [bp + 6], 1
     pop bp
     iret
+
+# Every fault still to come is dropped: the program it was set for ends.
+disarm:
+    push bx
+    push cx
+    mov bx, offset faults
+    mov cx, fault_slots
+1:
+    mov word ptr cs:[bx + fault_remaining], 0
+    add bx, fault_size
+    loop 1b
+    pop cx
+    pop bx
+    ret
 
 # The faults still to come at the call under way are dropped: it is over.
 drop_strikes:
