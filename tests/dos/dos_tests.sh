@@ -6,14 +6,17 @@
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
 # termination_faults, traps, services_below_39h, device_error_registers,
-# injector, runner. Every case of a program also checks the 19 vectors: the
-# same before the program, after it, and (when the injector is in) at its
-# exit and at the start of its report.
+# injector, runner, memory_blocks, closed_handles,
+# breaks_while_vectors_change, break_registers, layout (no DOSBox run).
+# Every case of a program also checks the 19 vectors: the same before the
+# program, after it, and (when the injector is in) at its exit and at the
+# start of its report. A case may hold several runs, each with a tag.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
-# GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
+# GEN4_README (its MS-DOS section states the layout), GEN4_DOS_SCRATCH (a
+# folder for the runs), GEN4_DOS_JOBS (runs at once).
 set -u
 # mkfs.fat lives in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
