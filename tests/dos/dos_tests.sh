@@ -330,6 +330,11 @@ expect_vectors_kept() {  # [tag]
         fail "the injector saw no exit (function 4Ch)"
     fi
 }
+# The program closed its file: at its exit it holds just the standard
+# handles. (Not after a failed close: the injector leaves that one open.)
+expect_file_closed() {  # [tag]
+    expect_exit_record "" "00 01 02 03 04" "${1:-}"
+}
 # The injector's record at the exit: the program ran in a block of
 # `block` paragraphs (hexadecimal; "" for any), and left open exactly the
 # handles `open` (e.g. "00 01 02 03 04"): it closed its file.
@@ -478,6 +483,7 @@ group_create_faults() {
         expect_console $code "$site_create"
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         expect_report_after_restore
         done_case $before
     done
@@ -488,6 +494,7 @@ group_create_faults() {
         printf 'old\r\n' >"$(expected file)"
         expect_file 4_4.tst "$(expected file)"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     for code in 0 2; do
@@ -498,6 +505,7 @@ group_create_faults() {
         expect_device_error_record 1 1
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         expect_report_after_restore
         done_case $before
     done
@@ -507,6 +515,7 @@ group_create_faults() {
         expect_console "" ""
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
 }
@@ -558,6 +567,7 @@ group_write_faults() {
         ran_run $boot $tag "write $k $kind" || continue
         before=$failures
         expect_vectors_kept $tag
+        expect_file_closed $tag
         if [ $kind = two_breaks ]; then
             expect_status 255 $tag
             expect_console "" "" $tag
@@ -626,6 +636,7 @@ group_close_faults() {
         expect_status $code
         if [ $code = 255 ]; then
             expect_console "" ""
+            expect_file_closed
         else
             expect_console $code "$site_close"
             expect_report_after_restore
@@ -665,6 +676,7 @@ group_termination_faults() {
         expect_console "" ""
         expect_file 4_4.tst "$scratch/with_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran device_error_after_failed_write; then
@@ -675,6 +687,7 @@ group_termination_faults() {
         expect_report_after_restore
         expect_file 4_4.tst "$scratch/lost_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran break_in_close_after_failed_write; then
@@ -683,6 +696,7 @@ group_termination_faults() {
         expect_console "" ""
         expect_file 4_4.tst "$scratch/with_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran device_error_in_close_after_failed_write; then
