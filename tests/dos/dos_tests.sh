@@ -928,8 +928,9 @@ group_memory_blocks() {
     done
 }
 
-# A parent of our own (CLOSER) closes handle 0, 1 or 2, or all three, and
-# runs gen4_7, which must never give its file a standard handle: the file
+# A parent of our own (CLOSER) closes handle 0, 1 or 2, all three, or the
+# auxiliary and printer handles 3 and 4, and runs gen4_7, which must never
+# give its file a standard handle: the file
 # is exact (or, with the fifth write failing with 5, the 513 bytes the
 # model says), the report is on the console when handle 1 is open and
 # nowhere when not, never in the file, and at the exit the program holds
@@ -939,7 +940,7 @@ group_closed_handles() {
     sample=$(sample_of gen4_7)
     new_case $name gen4_7
     cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
-    for closed in 0 1 2 012; do
+    for closed in 0 1 2 012 34; do
         for fault in N "F 40 5 5"; do
             tag=$((tag + 1))
             tagged_run $name $tag "$fault" "C:\\CLOSER $closed C:\\GEN4_7.COM" 4_7.TST
