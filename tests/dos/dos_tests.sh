@@ -207,9 +207,11 @@ run_cases() {
     local k running=0 status
     for k in "${!cases[@]}"; do
         (
+            started=$SECONDS
             GEN4_DOS_RUN_TIMEOUT=${limits[$k]:-${GEN4_DOS_RUN_TIMEOUT:-60}} \
                 "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
             echo $? >"$scratch/${cases[$k]}/runner.status"
+            echo $((SECONDS - started)) >"$scratch/${cases[$k]}/runner.seconds"
         ) &
         running=$((running + 1))
         if [ $running -ge "$jobs" ]; then
@@ -1116,9 +1118,7 @@ group_runner() {
     new_case guest_hangs "" 'C:\HANG'
     cp "$GEN4_DOS_TOOLS/HANG.COM" "$scratch/guest_hangs/" || exit 1
     limits[${#limits[@]} - 1]=$hang_limit
-    local started=$SECONDS
     run_cases
-    local took=$((SECONDS - started))
     current=$name
     dir="$scratch/$name"
     expectation=
@@ -1136,7 +1136,7 @@ group_runner() {
     before=$failures
     [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
     grep -q 'did not finish within' "$dir/runner.txt" || fail "the runner did not say it ran out of time: $(cat "$dir/runner.txt")"
-    [ $took -le $((hang_limit + 3)) ] || fail "the runs took ${took}s"
+    [ "$(cat "$dir/runner.seconds")" -le $((hang_limit + 3)) ] || fail "the run took $(cat "$dir/runner.seconds")s"
     pgrep -f "$dir/dosbox.conf" >/dev/null && fail "DOSBox still runs"
     done_case $before
 
