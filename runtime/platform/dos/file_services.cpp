@@ -1,6 +1,6 @@
 // The file services under DOS: each is one INT 21h call (an open or create
-// a few more when the parent closed standard handles), and DOS's own error
-// numbers are the run-time's.
+// first looks at the standard handles, below), and DOS's own error numbers
+// are the run-time's.
 #include "runtime/platform/dos/int21.h"
 #include "runtime/platform/platform.h"
 
