@@ -1102,7 +1102,6 @@ group_layout() {
 group_runner() {
     need mcopy mtools
     need mkfs.fat dosfstools
-    need pgrep procps
     local name=unmountable_image image
     new_case $name "" 'ECHO ran> C:\RAN.TXT'
     image="$scratch/$name/odd.img"
@@ -1137,7 +1136,12 @@ group_runner() {
     [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
     grep -q 'did not finish within' "$dir/runner.txt" || fail "the runner did not say it ran out of time: $(cat "$dir/runner.txt")"
     [ "$(cat "$dir/runner.seconds")" -le $((hang_limit + 3)) ] || fail "the run took $(cat "$dir/runner.seconds")s"
-    pgrep -f "$dir/dosbox.conf" >/dev/null && fail "DOSBox still runs"
+    local process
+    for process in /proc/[0-9]*/cmdline; do
+        # [d]: the pattern does not match the grep that looks for it.
+        { tr '\0' ' ' <"$process"; } 2>/dev/null | grep -q "[d]osbox -conf $dir/dosbox.conf" &&
+            fail "DOSBox still runs (${process%/cmdline})"
+    done
     done_case $before
 
     if ran vectors_left_changed; then
