@@ -17,6 +17,8 @@ inline constexpr std::uint16_t path_not_found = 3;
 inline constexpr std::uint16_t too_many_open_files = 4;
 inline constexpr std::uint16_t access_denied = 5;
 inline constexpr std::uint16_t invalid_handle = 6;
+// Under MS-DOS: the block the system gave the program cannot hold it.
+inline constexpr std::uint16_t not_enough_memory = 8;
 
 // The stream's own.
 inline constexpr std::uint16_t fewer_bytes_taken = 101;  // a full disk, a quota, a size limit

@@ -27,16 +27,25 @@ void install_traps() {
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
         saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
-    platform::set_division_trap_handler(division_trap_handler);
+    // The break first and given back last: while any other vector is the
+    // run-time's, a break ends the program through the termination, which
+    // gives every vector back, never through the handler the program found.
     platform::set_break_handler(break_handler);
+    platform::set_division_trap_handler(division_trap_handler);
     platform::set_device_error_handler(critical_error_handler);
     platform::set_overlay_trap_handler(overlay_trap_handler);
 }
 
 void restore_vectors() {
+    std::size_t break_entry = 0;
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
-        platform::set_vector(vector_list[k], saved_vectors[k]);
+        if (vector_list[k] == platform::break_vector) {
+            break_entry = k;
+        } else {
+            platform::set_vector(vector_list[k], saved_vectors[k]);
+        }
     }
+    platform::set_vector(platform::break_vector, saved_vectors[break_entry]);
 }
 
 void division_trap_handler(std::uint32_t image_offset) {

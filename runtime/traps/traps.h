@@ -18,10 +18,11 @@ inline constexpr std::array<std::uint8_t, 19> vector_list{
 // Entry k holds what vector_list[k] held before install_traps.
 extern std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
-// Saves all the vectors, then routes the four events to the handlers below.
+// Saves all the vectors, then routes the four events to the handlers below,
+// the keyboard break first.
 void install_traps();
 
-// Puts every saved vector back.
+// Puts every saved vector back, the keyboard break's last.
 void restore_vectors();
 
 // The handlers; only the platform calls them.

@@ -6,14 +6,17 @@
 #
 # GROUP: programs, full_disk, create_faults, write_faults, close_faults,
 # termination_faults, traps, services_below_39h, device_error_registers,
-# injector, runner. Every case of a program also checks the 19 vectors: the
-# same before the program, after it, and (when the injector is in) at its
-# exit and at the start of its report.
+# injector, runner, memory_blocks, closed_handles,
+# breaks_while_vectors_change, break_registers, layout (no DOSBox run).
+# Every case of a program also checks the 19 vectors: the same before the
+# program, after it, and (when the injector is in) at its exit and at the
+# start of its report. A case may hold several runs, each with a tag.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
-# GEN4_DOS_SCRATCH (a folder for the runs), GEN4_DOS_JOBS (runs at once).
+# GEN4_README (its MS-DOS section states the layout), GEN4_DOS_SCRATCH (a
+# folder for the runs), GEN4_DOS_JOBS (runs at once).
 set -u
 # mkfs.fat lives in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
@@ -120,6 +123,7 @@ file_after_lost_write() {  # sample k
 
 cases=()
 images=()
+limits=()  # a case's own time limit in seconds, when not the runner's
 
 # new_case NAME PROGRAM [LINE...]: a scratch folder with the program (if
 # not empty) as PROGRAM.COM and the tools, and RUN.BAT begun with LINEs.
@@ -136,6 +140,7 @@ new_case() {
     printf '%s\r\n' '@ECHO OFF' "$@" >"$dir/RUN.BAT"
     cases+=("$name")
     images+=("")
+    limits+=("")
 }
 # Appends lines to the case's batch.
 batch() {
@@ -154,6 +159,27 @@ run_program() {  # name program [tag]
 injected_case() {  # name program injector-arguments
     new_case "$1" "$2" "C:\\INJECT $3" 'CALL C:\RC.BAT C:\INJECT.TXT'
     run_program "$1" "$2"
+}
+# One of several runs in a case, each with an injector of its own (a new
+# one goes in front of the spent ones): the command between two vector
+# dumps, its console, status and the injector's records under its tag
+# (OUT<tag>.TXT, RC<tag>.TXT, VEC<tag>A.TXT, VEC<tag>B.TXT, VEC4C<tag>.TXT,
+# VEC06<tag>.TXT, INT24<tag>.TXT, EXIT<tag>.TXT), and the file `output`,
+# when the run leaves one, as F<tag>.TST. A batch line in `run_setup` comes
+# between the injector and the first dump.
+run_setup=
+tagged_run() {  # name tag injector-arguments command [output]
+    local name=$1 tag=$2 output=${5:-}
+    [ -n "$output" ] && batch "$name" "IF EXIST $output DEL $output"
+    batch "$name" "C:\\INJECT $3" "CALL C:\\RC.BAT C:\\INJECT$tag.TXT"
+    [ -n "$run_setup" ] && batch "$name" "$run_setup"
+    batch "$name" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$4 > C:\\OUT$tag.TXT" "CALL C:\\RC.BAT C:\\RC$tag.TXT" \
+        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    local record
+    for record in VEC4C VEC06 INT24 EXIT; do
+        batch "$name" "IF EXIST C:\\$record.TXT REN C:\\$record.TXT $record$tag.TXT"
+    done
+    [ -n "$output" ] && batch "$name" "IF EXIST $output REN $output F$tag.TST"
 }
 # The case runs with IMAGE mounted as D:, its current drive.
 on_image() {  # name image
@@ -181,8 +207,11 @@ run_cases() {
     local k running=0 status
     for k in "${!cases[@]}"; do
         (
-            "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
+            started=$SECONDS
+            GEN4_DOS_RUN_TIMEOUT=${limits[$k]:-${GEN4_DOS_RUN_TIMEOUT:-60}} \
+                "$runner" "$scratch/${cases[$k]}" ${images[$k]} >"$scratch/${cases[$k]}/runner.txt" 2>&1
             echo $? >"$scratch/${cases[$k]}/runner.status"
+            echo $((SECONDS - started)) >"$scratch/${cases[$k]}/runner.seconds"
         ) &
         running=$((running + 1))
         if [ $running -ge "$jobs" ]; then
@@ -228,6 +257,17 @@ ran() {
     fi
     if [ -f "$dir/INJECT.TXT" ] && [ "$(tr -dc 0-9 <"$dir/INJECT.TXT")" != 0 ]; then
         fail "the injector refused its arguments"
+        return 1
+    fi
+}
+
+# One tagged run of a case that ran: its checks are labelled `label`.
+ran_run() {  # case tag label
+    current="$1: $3"
+    dir="$scratch/$1"
+    expectation=
+    if [ "$(tr -dc 0-9 <"$dir/INJECT$2.TXT" 2>/dev/null)" != 0 ]; then
+        fail "the injector was not installed"
         return 1
     fi
 }
@@ -283,27 +323,43 @@ expect_vectors_kept() {  # [tag]
         fail "no dump of 19 vectors before the run"
         return
     fi
-    for other in "VEC${tag}B.TXT" VEC4C.TXT VEC06.TXT; do
+    for other in "VEC${tag}B.TXT" "VEC4C$tag.TXT" "VEC06$tag.TXT"; do
         [ -f "$dir/$other" ] || continue
         cmp -s "$before" "$dir/$other" ||
             fail "vectors in $other differ from those before the run: $(diff "$before" "$dir/$other" | grep '^>' | tr '\n' ' ')"
     done
-    if [ -f "$dir/INJECT.TXT" ] && [ ! -f "$dir/VEC4C.TXT" ]; then
+    if [ -f "$dir/INJECT$tag.TXT" ] && [ ! -f "$dir/VEC4C$tag.TXT" ]; then
         fail "the injector saw no exit (function 4Ch)"
     fi
 }
+# The program closed its file: at its exit it holds just the standard
+# handles. (Not after a failed close: the injector leaves that one open.)
+expect_file_closed() {  # [tag]
+    expect_exit_record "" "00 01 02 03 04" "${1:-}"
+}
+# The injector's record at the exit: the program ran in a block of
+# `block` paragraphs (hexadecimal; "" for any), and left open exactly the
+# handles `open` (e.g. "00 01 02 03 04"): it closed its file.
+expect_exit_record() {  # block open [tag]
+    local got block
+    got=$(tr -d '\r\n' <"$dir/EXIT${3:-}.TXT" 2>/dev/null)
+    block=${1:-$(sed -n 's/^block=\([0-9A-F]*\) .*/\1/p' <<<"$got")}
+    [ -n "$1" ] && note "a block of ${1}h paragraphs"
+    note "handles $2 open at the exit"
+    [ "$got" = "block=$block open=$2 " ] || fail "the record at the exit is '${got:-missing}', expected 'block=$block open=$2 '"
+}
 # The injector's record at the exit: it raised `raised` device errors, and
 # `verified` of their handlers made function 54h their first call.
-expect_device_error_record() {  # raised verified
+expect_device_error_record() {  # raised verified [tag]
     local want got
     want=$(printf '24=%02X 54=%02X' "$1" "$2")
     note "$1 device error(s), $2 handler(s) calling 54h first"
-    got=$(tr -d '\r\n' 2>/dev/null <"$(host_file INT24.TXT)")
+    got=$(tr -d '\r\n' 2>/dev/null <"$(host_file INT24${3:-}.TXT)")
     [ "$got" = "$want" ] || fail "the injector's record of device errors is '${got:-missing}', expected '$want'"
 }
 # A run that reports must have shown its vectors at the report's start.
-expect_report_after_restore() {
-    [ -f "$dir/VEC06.TXT" ] || fail "the injector saw no report (function 06h)"
+expect_report_after_restore() {  # [tag]
+    [ -f "$dir/VEC06${1:-}.TXT" ] || fail "the injector saw no report (function 06h)"
 }
 
 expected() {  # name: a file for expected bytes
@@ -317,9 +373,20 @@ done_case() {
 # ---- groups -----------------------------------------------------------------
 
 # Each program writes its sample, silent, 0; run again over a longer file of
-# that name, it truncates it and writes the same.
+# that name, it truncates it and writes the same. On a FAT disk, the file
+# it makes is a plain one, neither read-only, hidden nor system, and it
+# truncates it again.
 group_programs() {
-    local p
+    need mcopy mtools
+    need mattrib mtools
+    need mkfs.fat dosfstools
+    local p image
+    new_case gen4_4.on_a_fat_disk gen4_4
+    image="$scratch/gen4_4.on_a_fat_disk/disk.img"
+    full_image "$image" 65536 || { echo "cannot make the image"; exit 1; }
+    run_program gen4_4.on_a_fat_disk gen4_4 1
+    batch gen4_4.on_a_fat_disk 'C:\GEN4_4' 'CALL C:\RC.BAT C:\RC2.TXT'
+    on_image gen4_4.on_a_fat_disk "$image"
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         new_case "$p.writes_sample" "$p"
         run_program "$p.writes_sample" "$p" 1
@@ -329,6 +396,19 @@ group_programs() {
         { cat "$(sample_of $p)"; head -c 3000 /dev/zero | tr '\0' x; } >"$scratch/$p.writes_sample/LONGER.TST"
     done
     run_cases
+    if ran gen4_4.on_a_fat_disk; then
+        local before=$failures attributes
+        expect_status 0 1
+        expect_console "" "" 1
+        expect_vectors_kept 1
+        note "then over its own file:"
+        expect_status 0 2
+        expect_file 4_4.tst "$(sample_of gen4_4)" "$dir/disk"
+        note "the file plain (attributes A or none)"
+        attributes=$(mattrib -i "$image" ::4_4.TST 2>&1 | sed 's/::.*//' | tr -d ' ')
+        [[ $attributes =~ ^A?$ ]] || fail "the file's attributes are '$attributes'"
+        done_case $before
+    fi
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         ran "$p.writes_sample" || continue
         local before=$failures
@@ -405,6 +485,7 @@ group_create_faults() {
         expect_console $code "$site_create"
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         expect_report_after_restore
         done_case $before
     done
@@ -415,6 +496,7 @@ group_create_faults() {
         printf 'old\r\n' >"$(expected file)"
         expect_file 4_4.tst "$(expected file)"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     for code in 0 2; do
@@ -425,6 +507,7 @@ group_create_faults() {
         expect_device_error_record 1 1
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         expect_report_after_restore
         done_case $before
     done
@@ -434,6 +517,7 @@ group_create_faults() {
         expect_console "" ""
         expect_no_file 4_4.tst
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
 }
@@ -453,71 +537,85 @@ group_write_faults() {
     writes=$(write_count "$sample")
     local short=5
     [ $(($(size_of "$sample") % chunk)) -gt $short ] || { echo "the last write of gen4_4 is not above $short bytes"; exit 1; }
-    for k in $(seq 1 $((writes + 1))); do
-        injected_case "write_$k.fails_with_5" gen4_4 "F 40 $k 5"
-        injected_case "write_$k.meets_device_error_12" gen4_4 "E 40 $k 12"
-        injected_case "write_$k.meets_device_error_33" gen4_4 "E 40 $k 33"
-        injected_case "write_$k.break" gen4_4 "B 40 $k"
-        injected_case "write_$k.short" gen4_4 "S 40 $k $short"
-        injected_case "write_$k.short_and_full" gen4_4 "S 40 $k $short S 40 $((k + 1)) 0"
+    # Two boots of DOSBox, each run in one with an injector of its own.
+    local boot rows=() tag args
+    for boot in write_faults.failed write_faults.broken_or_short; do
+        new_case $boot gen4_4
+        tag=0
+        for k in $(seq 1 $((writes + 1))); do
+            for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full two_breaks; do
+                case $boot.$kind in
+                *.failed.fails_with_5) args="F 40 $k 5" ;;
+                *.failed.meets_device_error_12) args="E 40 $k 12" ;;
+                *.failed.meets_device_error_33) args="E 40 $k 33" ;;
+                *.broken_or_short.break) args="B 40 $k" ;;
+                *.broken_or_short.short) args="S 40 $k $short" ;;
+                *.broken_or_short.short_and_full) args="S 40 $k $short S 40 $((k + 1)) 0" ;;
+                *.broken_or_short.two_breaks) [ $k = 2 ] || continue && args="B 40 2 B 40 2" ;;
+                *) continue ;;
+                esac
+                tag=$((tag + 1))
+                tagged_run $boot $tag "$args" 'C:\GEN4_4' 4_4.TST
+                rows+=("$boot $tag $k $kind")
+            done
+        done
     done
-    injected_case write_2.two_breaks gen4_4 "B 40 2 B 40 2"
     run_cases
 
     local before code
-    for k in $(seq 1 $((writes + 1))); do
-        for kind in fails_with_5 meets_device_error_12 meets_device_error_33 break short short_and_full; do
-            ran "write_$k.$kind" || continue
-            before=$failures
-            expect_vectors_kept
-            if [ $k -gt "$writes" ]; then
-                expect_status 0
-                expect_console "" ""
-                expect_file 4_4.tst "$sample"
-                done_case $before
-                continue
-            fi
-            case $kind in
-            meets_device_error_*) expect_device_error_record 1 1 ;;
-            esac
-            case $kind in
-            fails_with_5) code=5 ;;
-            meets_device_error_12) code=162 ;;
-            meets_device_error_33) code=151 ;;
-            break) code=255 ;;
-            short | short_and_full) code=101 ;;
-            esac
-            expect_status $code
-            if [ $kind = break ]; then
-                expect_console "" ""
-                head -c $((k * chunk)) "$sample" >"$(expected file)"
-            else
-                expect_console $code "$(site_after_write "$sample" $k)"
-                expect_report_after_restore
-                case $kind in
-                short)
-                    {
-                        head -c $(((k - 1) * chunk + short)) "$sample"
-                        rest_of_item "$sample" $k
-                    } >"$(expected file)"
-                    ;;
-                short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
-                *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
-                esac
-            fi
-            expect_file 4_4.tst "$(expected file)"
-            done_case $before
-        done
-    done
-    if ran write_2.two_breaks; then
+    for row in "${rows[@]}"; do
+        read -r boot tag k kind <<<"$row"
+        ran $boot || continue
+        ran_run $boot $tag "write $k $kind" || continue
         before=$failures
-        expect_status 255
-        expect_console "" ""
-        head -c $chunk "$sample" >"$(expected file)"
-        expect_file 4_4.tst "$(expected file)"
-        expect_vectors_kept
+        expect_vectors_kept $tag
+        expect_file_closed $tag
+        if [ $kind = two_breaks ]; then
+            expect_status 255 $tag
+            expect_console "" "" $tag
+            head -c $chunk "$sample" >"$(expected file)"
+            expect_file F$tag.TST "$(expected file)"
+            done_case $before
+            continue
+        fi
+        if [ $k -gt "$writes" ]; then
+            expect_status 0 $tag
+            expect_console "" "" $tag
+            expect_file F$tag.TST "$sample"
+            done_case $before
+            continue
+        fi
+        case $kind in
+        meets_device_error_*) expect_device_error_record 1 1 $tag ;;
+        esac
+        case $kind in
+        fails_with_5) code=5 ;;
+        meets_device_error_12) code=162 ;;
+        meets_device_error_33) code=151 ;;
+        break) code=255 ;;
+        short | short_and_full) code=101 ;;
+        esac
+        expect_status $code $tag
+        if [ $kind = break ]; then
+            expect_console "" "" $tag
+            head -c $((k * chunk)) "$sample" >"$(expected file)"
+        else
+            expect_console $code "$(site_after_write "$sample" $k)" $tag
+            expect_report_after_restore $tag
+            case $kind in
+            short)
+                {
+                    head -c $(((k - 1) * chunk + short)) "$sample"
+                    rest_of_item "$sample" $k
+                } >"$(expected file)"
+                ;;
+            short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
+            *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
+            esac
+        fi
+        expect_file F$tag.TST "$(expected file)"
         done_case $before
-    fi
+    done
 }
 
 # The close of the file: every byte is in it already; the failure shows at
@@ -540,6 +638,7 @@ group_close_faults() {
         expect_status $code
         if [ $code = 255 ]; then
             expect_console "" ""
+            expect_file_closed
         else
             expect_console $code "$site_close"
             expect_report_after_restore
@@ -579,6 +678,7 @@ group_termination_faults() {
         expect_console "" ""
         expect_file 4_4.tst "$scratch/with_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran device_error_after_failed_write; then
@@ -589,6 +689,7 @@ group_termination_faults() {
         expect_report_after_restore
         expect_file 4_4.tst "$scratch/lost_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran break_in_close_after_failed_write; then
@@ -597,6 +698,7 @@ group_termination_faults() {
         expect_console "" ""
         expect_file 4_4.tst "$scratch/with_rest"
         expect_vectors_kept
+        expect_file_closed
         done_case $before
     fi
     if ran device_error_in_close_after_failed_write; then
@@ -758,9 +860,244 @@ group_injector() {
     done
 }
 
+# A linker symbol's value from a program's map.
+map_symbol() {  # map symbol
+    local value
+    value=$(sed -n "s/^ *0x0*\([0-9a-f]*\) *$2 = .*/\1/p" "$1" | head -1)
+    [ -n "$value" ] || { echo "no $2 in $1" >&2; return 1; }
+    echo $((16#$value))
+}
+# The paragraphs of memory a program needs from its prefix on.
+need_of() {  # program
+    map_symbol "$GEN4_DOS_PROGRAMS/$1.map" __image_paragraphs
+}
+
+# Each program in a block just too short, exactly as long as it needs and
+# longer, with a guard block behind it (HOLE): in the short one it ends at
+# once with 8 (not enough memory), silent, making no file; in the others
+# it writes its sample. The guard is untouched every time, and DOS really
+# gave the program the block (the injector's record at the exit).
+# gen4_7 also runs in the shortest block DOS loads it into.
+group_memory_blocks() {
+    local p need least rows=() row tag blocks
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        need=$(need_of $p) || exit 1
+        blocks="short:$((need - 1)) exact:$need longer:$((need + 0x100))"
+        if [ $p = gen4_7 ]; then
+            # DOSBox loads a .COM only into a block with 256 bytes to spare
+            # behind the prefix and the file.
+            least=$(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$p.com") + 15) / 16 + 16))
+            blocks="least:$least $blocks"
+        fi
+        new_case "$p.memory" "$p"
+        cp "$GEN4_DOS_TOOLS/HOLE.COM" "$scratch/$p.memory/" || exit 1
+        tag=0
+        for row in $blocks; do
+            tag=$((tag + 1))
+            run_setup="C:\\HOLE $(printf %X "${row#*:}") > C:\\HOLE$tag.TXT"
+            tagged_run "$p.memory" $tag N "C:\\${p^^}" "4_${p#gen4_}.TST"
+            run_setup=
+            batch "$p.memory" "C:\\HOLE C > C:\\GUARD$tag.TXT"
+            rows+=("$p $tag $row")
+        done
+        # A hang before the fix: no need to wait long for it.
+        limits[${#limits[@]} - 1]=20
+    done
+    run_cases
+    local kind paragraphs before
+    for row in "${rows[@]}"; do
+        read -r p tag kind <<<"$row"
+        paragraphs=${kind#*:}
+        kind=${kind%%:*}
+        ran "$p.memory" || continue
+        ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
+        before=$failures
+        [ -s "$dir/HOLE$tag.TXT" ] && fail "HOLE: $(cat "$dir/HOLE$tag.TXT")"
+        expect_exit_record "$(printf %04X $paragraphs)" "00 01 02 03 04" $tag
+        note "the guard behind it untouched"
+        [ "$(tr -d '\r\n' <"$dir/GUARD$tag.TXT" 2>/dev/null)" = "guard ok" ] ||
+            fail "the guard: $(tr -d '\r' <"$dir/GUARD$tag.TXT" 2>/dev/null)"
+        expect_console "" "" $tag
+        if [ "$kind" = short ] || [ "$kind" = least ]; then
+            expect_status 8 $tag
+            expect_no_file F$tag.TST
+        else
+            expect_status 0 $tag
+            expect_file F$tag.TST "$(sample_of $p)"
+        fi
+        expect_vectors_kept $tag
+        done_case $before
+    done
+}
+
+# A parent of our own (CLOSER) closes handle 0, 1 or 2, all three, or the
+# auxiliary and printer handles 3 and 4, and runs gen4_7, which must never
+# give its file a standard handle: the file
+# is exact (or, with the fifth write failing with 5, the 513 bytes the
+# model says), the report is on the console when handle 1 is open and
+# nowhere when not, never in the file, and at the exit the program holds
+# just the handles its parent gave it.
+group_closed_handles() {
+    local sample closed fault tag=0 rows=() name=closed_handles
+    sample=$(sample_of gen4_7)
+    new_case $name gen4_7
+    cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
+    for closed in 0 1 2 012 34; do
+        for fault in N "F 40 5 5"; do
+            tag=$((tag + 1))
+            tagged_run $name $tag "$fault" "C:\\CLOSER $closed C:\\GEN4_7.COM" 4_7.TST
+            rows+=("$tag $closed $fault")
+        done
+    done
+    run_cases
+    ran $name || return
+    local row open h before
+    file_after_lost_write "$sample" 5 >"$scratch/lost_fifth"
+    for row in "${rows[@]}"; do
+        read -r tag closed fault <<<"$row"
+        ran_run $name $tag "handles $closed closed, $([ "$fault" = N ] && echo "no fault" || echo "the 5th write failing")" ||
+            continue
+        before=$failures
+        open=
+        for h in 0 1 2 3 4; do
+            [[ $closed == *$h* ]] || open+="0$h "
+        done
+        expect_exit_record "" "${open% }" $tag
+        if [ "$fault" = N ]; then
+            expect_status 0 $tag
+            expect_console "" "" $tag
+            expect_file F$tag.TST "$sample"
+        else
+            expect_status 5 $tag
+            if [[ $closed == *1* ]]; then
+                expect_console "" "" $tag
+            else
+                expect_console 5 "$(site_after_write "$sample" 5)" $tag
+            fi
+            expect_file F$tag.TST "$scratch/lost_fifth"
+        fi
+        expect_vectors_kept $tag
+        done_case $before
+    done
+}
+
+# A keyboard break at every call of 35h and of 25h that gen4_4 makes, and
+# one call past the last, with a parent's break handler of our own
+# (BRKEND) that ends the program at once (status 35) as the system's does:
+# the 19 vectors are always those before the run, at its exit and after
+# it. The program's own handler is the first vector set and the last given
+# back, so a break before it is in place (at a 35h call, or the 25h that
+# sets it) ends the program through the parent's handler with nothing
+# changed yet, and every later one through the program's, which gives
+# every vector back: 255, silent, the file (when written) complete.
+group_breaks_while_vectors_change() {
+    local vectors=19 taken_over=4 sample rows=() fn n calls tag name
+    sample=$(sample_of gen4_4)
+    for fn in 35 25; do
+        name=breaks_at_$fn
+        new_case $name gen4_4
+        cp "$GEN4_DOS_TOOLS/BRKEND.COM" "$scratch/$name/" || exit 1
+        batch $name 'C:\BRKEND'
+        calls=$([ $fn = 35 ] && echo $vectors || echo $((taken_over + vectors)))
+        for n in $(seq 1 $((calls + 1))); do
+            tag=$n
+            tagged_run $name $tag "B $fn $n" 'C:\GEN4_4' 4_4.TST
+            rows+=("$name $fn $n $calls")
+        done
+        limits[${#limits[@]} - 1]=30
+    done
+    run_cases
+    local row before
+    for row in "${rows[@]}"; do
+        read -r name fn n calls <<<"$row"
+        ran $name || continue
+        ran_run $name $n "a break at ${fn}h call $n" || continue
+        before=$failures
+        expect_vectors_kept $n
+        expect_console "" "" $n
+        if [ $n -gt $calls ]; then
+            expect_status 0 $n
+            expect_file F$n.TST "$sample"
+        elif [ $fn = 35 ] || [ $n = 1 ]; then
+            note "ended by the parent's handler"
+            expect_status 35 $n
+            expect_no_file F$n.TST
+        elif [ $n -le $taken_over ]; then
+            expect_status 255 $n
+            expect_no_file F$n.TST
+        else
+            expect_status 255 $n
+            expect_file F$n.TST "$sample"
+        fi
+        done_case $before
+    done
+}
+
+# A break that waits for a write: the entry gives DOS back every register,
+# the upper halves of the 32-bit ones and the caller's DS and ES too, and
+# runs the handler with the program's own segments: a program on the
+# run-time loads a value into each, writes, and prints them as the write
+# left them, and the breaks its handler (which uses EAX, ECX and EDX to the
+# full and lets the break wait) counted.
+group_break_registers() {
+    new_case break_keeps_registers "" 'C:\INJECT B 40 1' 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/break_registers.com" "$scratch/break_keeps_registers/BRKREGS.COM" || exit 1
+    run_program break_keeps_registers brkregs
+    run_cases
+    if ran break_keeps_registers; then
+        local before=$failures
+        expect_status 0
+        printf '%s\r\n' CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1 >"$(expected console)"
+        note "prints CF=1, AX=0006, every other register as loaded and breaks=1"
+        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
+            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
+        # Its own console output comes with the run-time's handlers in.
+        rm -f "$dir/VEC06.TXT"
+        expect_vectors_kept
+        done_case $before
+    fi
+}
+
+# The layout the README's MS-DOS section states, against the build: each
+# .COM's size and the bytes of its segment in use (the table), and those
+# bytes being the prefix, the file, the zeroed storage and a 16 KiB stack
+# above it.
+group_layout() {
+    : "${GEN4_README:?}"
+    local p map file_bytes in_use row bss_end stack_bottom stack_top
+    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+        current="$p.layout"
+        expectation=
+        local before=$failures
+        map="$GEN4_DOS_PROGRAMS/$p.map"
+        row=$(sed -n "s/^| \`$p.com\` *| *\([0-9]*\) *| *\([0-9]*\) *|$/\1 \2/p" "$GEN4_README")
+        read -r file_bytes in_use <<<"$row"
+        if [ -z "$in_use" ]; then
+            fail "no row for $p.com in the README's table of sizes"
+            continue
+        fi
+        note "$file_bytes file bytes, $in_use bytes in use, a 16 KiB stack on top"
+        [ "$(size_of "$GEN4_DOS_PROGRAMS/$p.com")" = "$file_bytes" ] ||
+            fail "the file has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, the README says $file_bytes"
+        stack_top=$(map_symbol "$map" __stack_top) || exit 1
+        [ "$stack_top" = "$in_use" ] || fail "$stack_top bytes in use, the README says $in_use"
+        [ "$(map_symbol "$map" __image_end)" = "$stack_top" ] || fail "the image does not end at the stack's top"
+        bss_end=$(map_symbol "$map" __bss_end) || exit 1
+        stack_bottom=$(map_symbol "$map" __stack_bottom) || exit 1
+        [ "$stack_bottom" = $(((bss_end + 15) / 16 * 16)) ] ||
+            fail "the stack does not begin at the paragraph after the zeroed storage"
+        [ $((stack_top - stack_bottom)) = 16384 ] || fail "a stack of $((stack_top - stack_bottom)) bytes"
+        [ "$(map_symbol "$map" __bss_start)" -ge $((0x100 + file_bytes)) ] ||
+            fail "the zeroed storage begins inside the file"
+        done_case $before
+    done
+}
+
 # The runner and the checks themselves: an image DOSBox cannot mount
 # (sectors of 4096 bytes) must fail the run rather than leave the batch
-# running on C:; a program that leaves vectors changed must fail the
+# running on C:; a guest that hangs must fail its run at the run's limit,
+# with DOSBox killed; a program that leaves vectors changed must fail the
 # vector checks, 23h (which DOS puts back at the exit) at the exit.
 group_runner() {
     need mcopy mtools
@@ -776,6 +1113,10 @@ group_runner() {
     new_case vectors_left_changed "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
     cp "$GEN4_DOS_TOOLS/SETVEC.COM" "$scratch/vectors_left_changed/" || exit 1
     run_program vectors_left_changed setvec
+    local hang_limit=2
+    new_case guest_hangs "" 'C:\HANG'
+    cp "$GEN4_DOS_TOOLS/HANG.COM" "$scratch/guest_hangs/" || exit 1
+    limits[${#limits[@]} - 1]=$hang_limit
     run_cases
     current=$name
     dir="$scratch/$name"
@@ -785,6 +1126,22 @@ group_runner() {
     [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
     grep -q 'a mount failed' "$dir/runner.txt" || fail "the runner did not say a mount failed: $(cat "$dir/runner.txt")"
     [ ! -f "$dir/RAN.TXT" ] || fail "RUN.BAT ran"
+    done_case $before
+
+    current=guest_hangs
+    dir="$scratch/guest_hangs"
+    expectation=
+    note "the run fails at its limit of ${hang_limit}s, DOSBox killed"
+    before=$failures
+    [ "$(cat "$dir/runner.status")" = 1 ] || fail "the runner ended with $(cat "$dir/runner.status"), expected 1"
+    grep -q 'did not finish within' "$dir/runner.txt" || fail "the runner did not say it ran out of time: $(cat "$dir/runner.txt")"
+    [ "$(cat "$dir/runner.seconds")" -le $((hang_limit + 3)) ] || fail "the run took $(cat "$dir/runner.seconds")s"
+    local process
+    for process in /proc/[0-9]*/cmdline; do
+        # [d]: the pattern does not match the grep that looks for it.
+        { tr '\0' ' ' <"$process"; } 2>/dev/null | grep -q "[d]osbox -conf $dir/dosbox.conf" &&
+            fail "DOSBox still runs (${process%/cmdline})"
+    done
     done_case $before
 
     if ran vectors_left_changed; then
@@ -802,7 +1159,8 @@ group_runner() {
 mkdir -p "$scratch" || exit 1
 case $group in
 programs | full_disk | create_faults | write_faults | close_faults | termination_faults | traps | \
-    services_below_39h | device_error_registers | injector | runner)
+    services_below_39h | device_error_registers | injector | runner | memory_blocks | closed_handles | \
+    breaks_while_vectors_change | break_registers | layout)
     "group_$group"
     ;;
 *)

@@ -34,7 +34,12 @@
 # program's error report starts, and to C:\VEC4C.TXT at the first call of
 # function 4Ch, where a program ends. At that exit it also writes
 # C:\INT24.TXT, "24=hh 54=hh" CR LF: how many device errors it raised, and
-# how many of their handlers made function 54h their first call.
+# how many of their handlers made function 54h their first call; and
+# C:\EXIT.TXT, "block=hhhh open=hh hh ..." CR LF: the paragraphs of the
+# block DOS gave the ending program and the handles it left open. Faults
+# still to come then are dropped: each strikes only in the program it was
+# set for, so that several injectors can serve one run of programs after
+# another, each new one in front of the spent ones.
     .code16
     .intel_syntax noprefix
     .text
@@ -109,6 +114,8 @@ hook:
     mov dx, offset terminate_snapshot
     call snapshot
     call error_record
+    call exit_record
+    call disarm
     pop dx
 
 count:
@@ -205,6 +212,20 @@ shorten_write:
     or word ptr [bp + 6], 1
     pop bp
     iret
+
+# Every fault still to come is dropped: the program it was set for ends.
+disarm:
+    push bx
+    push cx
+    mov bx, offset faults
+    mov cx, fault_slots
+1:
+    mov word ptr cs:[bx + fault_remaining], 0
+    add bx, fault_size
+    loop 1b
+    pop cx
+    pop bx
+    ret
 
 # The faults still to come at the call under way are dropped: it is over.
 drop_strikes:
@@ -355,6 +376,62 @@ error_record:
     mov dx, offset record_name
     mov si, offset record_text
     mov cx, record_size
+    call write_file
+    pop es
+    pop ds
+    popa
+    ret
+
+exit_name:      .asciz "C:\\EXIT.TXT"
+exit_text:      .ascii "block=hhhh open="
+exit_handles:   .skip 3 * 20 + 2
+
+# Writes C:\EXIT.TXT: the paragraphs of the ending program's block and its
+# open handles, "block=hhhh open=hh hh ..." CR LF; keeps every register.
+exit_record:
+    pusha
+    push ds
+    push es
+    mov ah, 0x62
+    pushf
+    lcall cs:[old21]
+    push cs
+    pop es
+    cld
+    mov ds, bx
+    mov di, offset exit_text + 6
+    mov ax, ds:[2]
+    sub ax, bx
+    call put_hex_word
+    mov di, offset exit_handles
+    mov cx, ds:[0x32]
+    cmp cx, 20
+    jbe 1f
+    mov cx, 20
+1:
+    lds si, ds:[0x34]
+    xor bl, bl
+    jcxz 3f
+2:
+    lodsb
+    cmp al, 0xFF
+    je 4f
+    mov al, bl
+    call put_hex_byte
+    mov al, ' '
+    stosb
+4:
+    inc bl
+    loop 2b
+3:
+    mov ax, 0x0A0D
+    stosw
+    push cs
+    pop ds
+    mov cx, di
+    mov si, offset exit_text
+    sub cx, si
+    mov dx, offset exit_name
     call write_file
     pop es
     pop ds

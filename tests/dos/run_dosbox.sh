@@ -134,8 +134,10 @@ CALL C:\\GO.BAT
 exit
 CONF
 
+# A hung guest can keep DOSBox spinning deaf to SIGTERM: at the limit it is
+# killed outright.
 HOME="$dir/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout -k 5 "$limit" dosbox -conf "$dir/dosbox.conf" >"$dir/dosbox.log" 2>&1 </dev/null
+    timeout -s KILL "$limit" dosbox -conf "$dir/dosbox.conf" >"$dir/dosbox.log" 2>&1 </dev/null
 status=$?
 if [ $status -eq 124 ] || [ $status -eq 137 ]; then
     echo "DOSBox did not finish within ${limit}s ($dir)" >&2

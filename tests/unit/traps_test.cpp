@@ -66,9 +66,12 @@ TEST_F(TrapsTest, StartUpSavesAllNineteenAndTakesOverFour) {
     }
 }
 
-TEST_F(TrapsTest, TerminationGivesEveryVectorBackInOrderBeforeTheReport) {
+TEST_F(TrapsTest, TerminationGivesEveryVectorBackInOrderTheBreakLastBeforeTheReport) {
     EXPECT_EQ(run([] { run_error(5, location_at(check_location::create)); }), 5);
-    EXPECT_EQ(fake::state().vector_sets, std::vector<std::uint8_t>(vector_list.begin(), vector_list.end()));
+    std::vector<std::uint8_t> order(vector_list.begin(), vector_list.end());
+    std::erase(order, platform::break_vector);
+    order.push_back(platform::break_vector);
+    EXPECT_EQ(fake::state().vector_sets, order);
     for (const std::uint8_t number : vector_list) {
         EXPECT_TRUE(same(fake::current_vector(number), fake::original_vector(number))) << int{number};
     }

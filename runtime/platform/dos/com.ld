@@ -31,8 +31,10 @@ SECTIONS
     __stack_bottom = .;
     . += __stack_bytes;
     __stack_top = .;
-    /* Where a program that stays resident ends, in bytes from the prefix. */
+    /* Where a program that stays resident ends, in bytes from the prefix;
+       the start-up refuses a block of fewer paragraphs than that. */
     __image_end = .;
+    __image_paragraphs = (__image_end + 15) / 16;
 
     /DISCARD/ : {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr)

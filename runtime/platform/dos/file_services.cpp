@@ -1,5 +1,6 @@
-// The file services under DOS: each is one INT 21h call, and DOS's own
-// error numbers are the run-time's.
+// The file services under DOS: each is one INT 21h call (an open or create
+// first looks at the standard handles, below), and DOS's own error numbers
+// are the run-time's.
 #include "runtime/platform/dos/int21.h"
 #include "runtime/platform/platform.h"
 
@@ -21,20 +22,47 @@ Outcome outcome_of(const dos::Registers& r, bool carry) {
 // Handles 0 to 4: input, output, error, auxiliary and printer.
 constexpr Handle last_standard_handle = 4;
 
-}  // namespace
-
-// 3Ch with attribute 0: a plain file, created or truncated.
-Outcome create(const char* name) {
-    dos::Registers r{function(Service::create), 0, 0, dos::near_address(name)};
+// 3Ch with attribute 0 (a plain file, created or truncated), or 3Dh with
+// access 0 (reading).
+Outcome open_file(Service service, const char* name) {
+    dos::Registers r{function(service), 0, 0, dos::near_address(name)};
     const bool carry = dos::int21(r);
     return outcome_of(r, carry);
 }
 
-// 3Dh with access 0: reading.
+// DOS gives a new file the lowest free handle, which is a standard one when
+// the parent closed it: the file would then never be closed, and the
+// report, written to handle 1, would land in it. While a file is opened,
+// every standard handle that is closed holds the null device instead; when
+// no stand-in can be opened, neither is the file.
+Outcome open_off_standard_handles(Service service, const char* name) {
+    unsigned stand_ins = 0;  // bit h: handle h holds the null device
+    std::uint16_t error = 0;
+    for (Handle handle = 0; handle <= last_standard_handle && error == 0; ++handle) {
+        if (device_info(handle).error == runtime::codes::invalid_handle) {
+            // The lowest free handle: this one.
+            error = open_file(Service::open, "NUL").error;
+            stand_ins |= error == 0 ? 1U << handle : 0U;
+        }
+    }
+    const Outcome opened = error == 0 ? open_file(service, name) : Outcome{error, 0};
+    // The standard handles are closed again, as the parent left them.
+    for (Handle handle = 0; handle <= last_standard_handle; ++handle) {
+        if ((stand_ins & (1U << handle)) != 0) {
+            (void)close(handle);
+        }
+    }
+    return opened;
+}
+
+}  // namespace
+
+Outcome create(const char* name) {
+    return open_off_standard_handles(Service::create, name);
+}
+
 Outcome open_read(const char* name) {
-    dos::Registers r{function(Service::open), 0, 0, dos::near_address(name)};
-    const bool carry = dos::int21(r);
-    return outcome_of(r, carry);
+    return open_off_standard_handles(Service::open, name);
 }
 
 std::uint16_t close(Handle handle) {
