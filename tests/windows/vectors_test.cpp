@@ -61,4 +61,28 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
     platform::set_vector(0x1B, platform::FarPointer{});
 }
 
+DWORD WINAPI control_event(void* answer) {
+    *static_cast<BOOL*>(answer) = platform::windows::console_control(CTRL_C_EVENT);
+    return 0;
+}
+
+// A control event that reaches the routine after the vectors went back (it
+// was on its way as the routine left the list) is not the run-time's: the
+// routine hands it on at once and no break is recorded.
+TEST(Vectors, TheControlRoutineHandsOnABreakOnceTheyAreBack) {
+    install_traps();
+    restore_vectors();
+    BOOL answer = TRUE;
+    const HANDLE thread = CreateThread(nullptr, 0, control_event, &answer, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool returned = WaitForSingleObject(thread, 2000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(returned) << "the routine took the break";
+    if (!returned) {
+        TerminateThread(thread, 0);  // it would wait for an end that never comes
+    }
+    CloseHandle(thread);
+    EXPECT_EQ(answer, FALSE);
+    EXPECT_FALSE(platform::windows::break_waiting());
+}
+
 }  // namespace
