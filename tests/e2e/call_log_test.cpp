@@ -66,20 +66,24 @@ TEST(CharacterDeviceOutput, EveryStatementIsOneWrite) {
 }
 
 // A close that released the descriptor and then reports EINTR is done: it
-// is not made again, which could only close a stranger or fail.
+// is not made again, which could only close a stranger or fail. So for
+// the output file's close, and for every close the program makes.
 TEST(InterruptedClose, IsNotMadeAgain) {
     const Program& p = program("gen4_6");
-    ScratchDir dir;
-    Launch l = logged(p, dir);
-    l.extra_env.push_back(std::string("GEN4_INTERRUPTED_CLOSE=") + p.file);
-    const Result r = run(l);
-    ASSERT_TRUE(r.exited) << r.failure;
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(read_file(dir / p.file), sample(p));
-    const std::vector<Call> calls = calls_of(r.err);
-    EXPECT_EQ(count(calls, "close", dir / p.file), 1U) << r.err;
-    EXPECT_EQ(count(calls, "close", "-"), 0U) << "a close of a number that named nothing:\n" << r.err;
+    for (const std::string& interrupted : {std::string(p.file), std::string("*")}) {
+        SCOPED_TRACE("interrupted: " + interrupted);
+        ScratchDir dir;
+        Launch l = logged(p, dir);
+        l.extra_env.push_back("GEN4_INTERRUPTED_CLOSE=" + interrupted);
+        const Result r = run(l);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(dir / p.file), sample(p));
+        const std::vector<Call> calls = calls_of(r.err);
+        EXPECT_EQ(count(calls, "close", dir / p.file), 1U) << r.err;
+        EXPECT_EQ(count(calls, "close", "-"), 0U) << "a close of a number that named nothing:\n" << r.err;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // the standard handles is told on standard error, one line each, as
 // "write <fd> <path>" or "close <fd> <path>", the path being what the
 // descriptor named at the call ("-" when it named nothing). With
-// GEN4_INTERRUPTED_CLOSE set to a file name, a close of that file really
-// closes it and then fails with EINTR, as a close the system interrupts
-// after it has released the descriptor.
+// GEN4_INTERRUPTED_CLOSE set to a file name (or "*", any descriptor above
+// the standard handles), a close of that file really closes it and then
+// fails with EINTR, as a close the system interrupts after it has released
+// the descriptor.
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
@@ -90,7 +91,8 @@ bool log_call(const char* call, int fd) {
     syscall(SYS_write, last_standard_fd, line.text, line.length);
     errno = saved;
     const char* interrupted = getenv("GEN4_INTERRUPTED_CLOSE");
-    return named && interrupted != nullptr && ends_with_name(path, interrupted);
+    return named && interrupted != nullptr &&
+           ((interrupted[0] == '*' && interrupted[1] == '\0') || ends_with_name(path, interrupted));
 }
 
 }  // namespace
