@@ -199,11 +199,15 @@ TEST(KeyboardBreak, ASlowReaderGetsEveryByteHandedBeforeTheBreakAndThenTheEnd) {
 TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     const std::string dir = windows_test::scratch_dir(test_name());
     Child probe({GEN4_BREAK_PROBE, "probe.tst direct", dir});
-    const Result r = probe.wait(1500);
-    EXPECT_TRUE(r.ended) << "still writing 1.5 s after its start";
+    const Result r = probe.wait(2500);
+    const ULONGLONG ended_at = GetTickCount64();
+    EXPECT_TRUE(r.ended) << "still writing 2.5 s after its start";
     EXPECT_EQ(r.status, 255U);
     EXPECT_EQ(r.out, "");
-    EXPECT_LT(r.seconds, 1.3) << "the break came 300 ms after the start";
+    unsigned long count = 0;
+    unsigned long long break_at = 0;
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "handed %lu at %llu", &count, &break_at), 2) << r.err;
+    EXPECT_LT(ended_at - break_at, 1000U) << "ms from the break to the end (or the kill)";
     const std::string file = dir + "/probe.tst";
     const std::string got = windows_test::read_file(file);
     EXPECT_GT(handed(r), 0UL) << r.err;
