@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 using namespace runtime;
@@ -140,8 +139,6 @@ TEST_F(ErrorNumbers, ADeviceErrorAfterTheVectorsWentBackReachesNoHandler) {
     EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83);
     EXPECT_EQ(platform::posix::error_number(Service::close, EROFS), 83);
     EXPECT_EQ(platform::posix::error_number(Service::write, EBADF), 6) << "no device error";
-    signal(SIGINT, SIG_DFL);
-    signal(SIGFPE, SIG_DFL);
     platform::set_device_error_handler(critical_error_handler);
 }
 

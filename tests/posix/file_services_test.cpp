@@ -383,8 +383,7 @@ TEST_F(FileServices, ClosingAHandleTwiceIsAnInvalidHandle) {
     EXPECT_EQ(platform::close(created.value), 6);
 }
 
-// The standard handles are never closed by the run-time; any other
-// number is, and a file never has one of theirs.
+// The run-time never closes a standard handle; a file's handle it does.
 TEST_F(FileServices, TheRunTimeNeverClosesAStandardHandle) {
     for (const platform::Handle standard : {platform::Handle{0}, platform::Handle{1}, platform::Handle{2}}) {
         EXPECT_TRUE(platform::is_standard_handle(standard)) << standard;
@@ -394,10 +393,11 @@ TEST_F(FileServices, TheRunTimeNeverClosesAStandardHandle) {
                   std::string found;
                   for (const platform::Handle standard :
                        {platform::Handle{0}, platform::Handle{1}, platform::Handle{2}}) {
+                      const bool open_before = fcntl(standard, F_GETFD) != -1;
                       TextStream stream{};
                       stream.handle = standard;
                       found += mismatch("close_handle of a standard handle", close_handle(stream), 0);
-                      found += fcntl(standard, F_GETFD) == -1
+                      found += open_before && fcntl(standard, F_GETFD) == -1
                                    ? "standard handle " + std::to_string(standard) + " was closed\n"
                                    : "";
                   }
