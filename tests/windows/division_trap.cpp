@@ -4,9 +4,10 @@
 // byte offsets from the image base: "<begin> <end>" in hex. With argument
 // "raised" it raises the integer-overflow exception itself, as a system
 // does that reports the quotient's overflow by a code of its own, and
-// writes nothing first. It raises it on a thread of its own, where no
-// frame of the start-up code stands between the exception and the
-// run-time's filter; the program ends with 1 when the exception returns.
+// writes nothing first: on the main thread, inside the frames of the
+// start-up code, or ("raised_on_thread") on a thread of its own, where no
+// such frame stands before the run-time sees it. The program ends with 1
+// when the exception returns.
 #include "runtime/frame/frame.h"
 #include "runtime/platform/windows/win32.h"
 
@@ -55,6 +56,10 @@ DWORD WINAPI raise_overflow(void*) {
 int main(int argc, char** argv) {
     start_up();
     if (argc > 1 && std::strcmp(argv[1], "raised") == 0) {
+        raise_overflow(nullptr);
+        halt(1);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "raised_on_thread") == 0) {
         const HANDLE raiser = CreateThread(nullptr, 0, raise_overflow, nullptr, 0, nullptr);
         if (raiser != nullptr) {
             WaitForSingleObject(raiser, 5000);

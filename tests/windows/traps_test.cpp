@@ -52,15 +52,21 @@ INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrap, ::testing::Values("zero", "overflo
 
 // The system may report a quotient that does not fit by a code of its own
 // (under Wine every division trap comes as a division by zero): that code
-// is a division trap too.
-TEST(DivisionTrapByItsOverflowCode, EndsWith200) {
+// is a division trap too, on the main thread, where the start-up code's
+// frames stand before the run-time, and on any other.
+class DivisionTrapByItsOverflowCode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DivisionTrapByItsOverflowCode, EndsWith200) {
     const std::string dir = windows_test::scratch_dir(test_name());
-    const Result r = windows_test::run({GEN4_DIVISION_TRAP, "raised", dir});
+    const Result r = windows_test::run({GEN4_DIVISION_TRAP, GetParam(), dir});
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.status, 200U);
     EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)")))
         << r.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrapByItsOverflowCode,
+                         ::testing::Values("raised", "raised_on_thread"));
 
 // The probe's text: "1 2 3 ..." as far as `size` bytes.
 std::string probe_text(std::size_t size) {
