@@ -75,8 +75,10 @@ LONG WINAPI own_overflow_handler(EXCEPTION_POINTERS* info) {
 // Once the vectors are back, an integer division trap is the program's own
 // again: it reaches the handler the program had, and the run-time's does
 // not end the process (were it still there, this test would end with 200).
+// The program's handler is the last in the list, so that a handler of the
+// run-time left anywhere in it comes first.
 TEST(Vectors, ADivisionTrapIsTheProgramsOwnOnceTheyAreBack) {
-    void* const own = AddVectoredExceptionHandler(1, own_overflow_handler);
+    void* const own = AddVectoredExceptionHandler(0, own_overflow_handler);
     ASSERT_NE(own, nullptr);
     install_traps();
     restore_vectors();
