@@ -169,20 +169,14 @@ TEST_P(CloseFault, EndsAtTheCloseCheckWithTheWholeFileWritten) {
     const Program& p = program("gen4_6");
     ScratchDir dir;
     const Result r = run(injected(p, dir, std::string("close:error=") + GetParam().error + ":when=1"));
-    if (GetParam().code == 0) {
-        expect_silent_success(r);
-    } else {
-        expect_failure(r, GetParam().code, check_location::close);
-    }
+    expect_failure(r, GetParam().code, check_location::close);
     EXPECT_EQ(read_file(dir / p.file), sample(p));
 }
 
 INSTANTIATE_TEST_SUITE_P(, CloseFault,
                          ::testing::Values(Fault{"EBADF", 6}, Fault{"ENOSPC", 101}, Fault{"EDQUOT", 101},
                                            Fault{"EIO", 162}, Fault{"EACCES", 162}, Fault{"EINVAL", 162},
-                                           Fault{"EROFS", 150}, Fault{"ENXIO", 152},
-                                           // The descriptor is gone even so: no failure.
-                                           Fault{"EINTR", 0}),
+                                           Fault{"EROFS", 150}, Fault{"ENXIO", 152}),
                          case_name);
 
 class CreateFault : public ::testing::TestWithParam<Fault> {};

@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -103,6 +105,68 @@ TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
         expect_silent_success(run(l));
         EXPECT_EQ(read_file(dir / p.file), sample(p));
         EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{p.file});
+    }
+}
+
+// A standard handle the program was started without holds the null device
+// for the whole run: seen while the program is blocked in a write of its
+// file, a FIFO whose small pipe the test does not read yet.
+TEST(StandardHandles, ClosedAtStartHoldTheNullDeviceDuringTheRun) {
+    struct Case {
+        const char* name;
+        bool in, out, err;
+    };
+    const Case cases[] = {
+        {"stdin closed", true, false, false},
+        {"stdout closed", false, true, false},
+        {"stderr closed", false, false, true},
+        {"all three closed", true, true, true},
+    };
+    const Program& p = program("gen4_6");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        ASSERT_EQ(mkfifo((dir / p.file).c_str(), 0600), 0);
+        const int reader = open((dir / p.file).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+        Launch l = launch(p.path, dir);
+        l.close_stdin = c.in;
+        l.close_stdout = c.out;
+        l.close_stderr = c.err;
+        Child child = start(l);
+        std::string why;
+        EXPECT_TRUE(blocked_in(child.pid, SYS_write, std::chrono::milliseconds{5000}, why)) << why;
+        const bool closed[] = {c.in, c.out, c.err};
+        for (int fd = 0; fd <= 2; ++fd) {
+            if (!closed[fd]) {
+                continue;
+            }
+            std::error_code none;
+            const std::string held =
+                std::filesystem::read_symlink(
+                    "/proc/" + std::to_string(child.pid) + "/fd/" + std::to_string(fd), none)
+                    .string();
+            EXPECT_EQ(held, "/dev/null") << "standard handle " << fd;
+        }
+        // Read it all, then the end the program's close gives.
+        std::string got;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{reader, POLLIN, 0};
+            poll(&ready, 1, 100);
+            char buffer[4096];
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n == 0) {
+                break;
+            }
+            if (n > 0) {
+                got.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        close(reader);
+        expect_silent_success(wait(child));
+        EXPECT_EQ(got, sample(p));
     }
 }
 

@@ -126,4 +126,20 @@ TEST_F(ErrorNumbers, EveryHostErrorOfEveryServiceHasItsNumber) {
     }
 }
 
+// A device error goes to the handler the device-error vector holds: while
+// the run-time's is installed it gives 150 + n, once the vector is given
+// back the service fails plainly.
+TEST_F(ErrorNumbers, ADeviceErrorAfterTheVectorsWentBackReachesNoHandler) {
+    platform::set_vector(platform::device_error_vector, platform::FarPointer{});
+    EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83) << "before the handler is installed";
+    install_traps();
+    EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 162);
+    EXPECT_EQ(platform::posix::error_number(Service::close, EROFS), 150);
+    restore_vectors();
+    EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83);
+    EXPECT_EQ(platform::posix::error_number(Service::close, EROFS), 83);
+    EXPECT_EQ(platform::posix::error_number(Service::write, EBADF), 6) << "no device error";
+    platform::set_device_error_handler(critical_error_handler);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // is missing, a read that fails).
 #include "runtime/platform/platform.h"
 #include "runtime/platform/vectors.h"
+#include "runtime/stream/stream_backing.h"
 #include "runtime/traps/traps.h"
 
 #include "process_runner.h"
@@ -380,6 +381,35 @@ TEST_F(FileServices, ClosingAHandleTwiceIsAnInvalidHandle) {
     ASSERT_EQ(created.error, 0);
     EXPECT_EQ(platform::close(created.value), 0);
     EXPECT_EQ(platform::close(created.value), 6);
+}
+
+// The run-time never closes a standard handle; a file's handle it does.
+TEST_F(FileServices, TheRunTimeNeverClosesAStandardHandle) {
+    for (const platform::Handle standard : {platform::Handle{0}, platform::Handle{1}, platform::Handle{2}}) {
+        EXPECT_TRUE(platform::is_standard_handle(standard)) << standard;
+    }
+    EXPECT_FALSE(platform::is_standard_handle(3));
+    EXPECT_EQ(in_child([] {
+                  std::string found;
+                  for (const platform::Handle standard :
+                       {platform::Handle{0}, platform::Handle{1}, platform::Handle{2}}) {
+                      const bool open_before = fcntl(standard, F_GETFD) != -1;
+                      TextStream stream{};
+                      stream.handle = standard;
+                      found += mismatch("close_handle of a standard handle", close_handle(stream), 0);
+                      found += open_before && fcntl(standard, F_GETFD) == -1
+                                   ? "standard handle " + std::to_string(standard) + " was closed\n"
+                                   : "";
+                  }
+                  return found;
+              }),
+              "");
+    const Outcome created = platform::create(at("file").c_str());
+    ASSERT_EQ(created.error, 0);
+    TextStream stream{};
+    stream.handle = created.value;
+    EXPECT_EQ(close_handle(stream), 0);
+    EXPECT_EQ(fcntl(created.value, F_GETFD), -1) << "a file's handle is closed";
 }
 
 TEST_F(FileServices, ReadGivesTheBytesOrItsNumber) {

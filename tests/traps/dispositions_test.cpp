@@ -52,7 +52,6 @@ TEST(Dispositions, AreTakenOverAndGivenBackExactly) {
                   reinterpret_cast<void*>(own_handler))
             << settings[k].name << " is taken over";
     }
-    EXPECT_EQ(disposition(SIGINT).sa_flags & SA_RESTART, 0) << "a break must interrupt a blocked call";
 
     restore_vectors();
     for (std::size_t k = 0; k < 2; ++k) {

@@ -77,7 +77,7 @@ TEST_F(FrameTest, ANormalEndIsSilentThoughTheLastCloseStores103) {
               }),
               0);
     EXPECT_EQ(fake::state().console, "");
-    EXPECT_EQ(io_result, codes::not_open);
+    EXPECT_EQ(io_result, 103);
 }
 
 TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {

@@ -27,11 +27,27 @@ TEST(RandomSource, StartsFromZeroAndStepsByTheFixedRecurrence) {
     const std::uint32_t before = fresh.random_seed;
     EXPECT_EQ(fresh.next_below(0), 0);
     EXPECT_NE(fresh.random_seed, before) << "a range of 0 still takes a step";
-    for (const std::uint16_t range : std::initializer_list<std::uint16_t>{1, 2, 99, 955, 65535}) {
-        RandomSource draws;
-        for (int k = 0; k < 2000; ++k) {
-            ASSERT_LT(draws.next_below(range), range);
-        }
+}
+
+// A draw is floor(seed * range / 2^32) of the stepped seed: the seed
+// before each case is the one whose step gives `stepped`.
+TEST(RandomSource, ADrawIsTheTopOfTheWideProduct) {
+    constexpr std::uint32_t inverse = 3645876429U;  // of the multiplier, mod 2^32
+    static_assert(inverse * RandomSource::multiplier == 1U);
+    struct Case {
+        std::uint32_t stepped;
+        std::uint16_t range;
+        std::uint16_t draw;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFU, 700, 699}, {0xFFFFFFFFU, 65535, 65534}, {0x80000000U, 955, 477}, {0x10000000U, 99, 6},
+        {0xC0000000U, 2, 1},     {0x00000001U, 65535, 0},     {0x3FFFFFFFU, 4, 0},     {0x40000000U, 4, 1},
+    };
+    for (const Case& c : cases) {
+        RandomSource source;
+        source.random_seed = (c.stepped - 1U) * inverse;
+        EXPECT_EQ(source.next_below(c.range), c.draw) << std::hex << c.stepped << " " << std::dec << c.range;
+        EXPECT_EQ(source.random_seed, c.stepped);
     }
 }
 

@@ -92,14 +92,14 @@ TEST_F(TextStreamTest, TheEmptyNameStandsForTheStandardHandles) {
 
 TEST_F(TextStreamTest, ANeverBoundRecordIsRefused) {
     create(stream);
-    EXPECT_EQ(io_result, codes::never_bound);
+    EXPECT_EQ(io_result, 102);
     EXPECT_EQ(static_cast<int>(stream.mode), 0);
     io_result = 0;
     close(stream);
-    EXPECT_EQ(io_result, codes::not_open);
+    EXPECT_EQ(io_result, 103);
     io_result = 0;
     write_char(stream, 'x', 0);
-    EXPECT_EQ(io_result, codes::not_open_for_output);
+    EXPECT_EQ(io_result, 105);
     EXPECT_TRUE(fake::state().calls.empty());
 }
 
@@ -159,6 +159,8 @@ TEST_F(TextStreamTest, IntegersAndCharactersAreRightAlignedInTheirWidth) {
         {-2147483647 - 1, 0, "-2147483648"},
         {2147483647, 0, "2147483647"},
         {42, 5, "   42"},
+        {7, 2, " 7"},
+        {42, 2, "42"},
         {12345, 3, "12345"},
         {-7, 4, "  -7"},
         {9, -3, "9"},
@@ -206,7 +208,7 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
     open_input(stream);
     ASSERT_EQ(io_result, 0);
     write_char(stream, 'x', 0);
-    EXPECT_EQ(io_result, codes::not_open_for_output);
+    EXPECT_EQ(io_result, 105);
     io_result = 77;
     write_integer(stream, 1, 0);
     end_line(stream);
@@ -216,14 +218,14 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
     EXPECT_EQ(stream.mode, StreamMode::output);
     close(stream);
     close(stream);
-    EXPECT_EQ(io_result, codes::not_open);
+    EXPECT_EQ(io_result, 103);
 }
 
 TEST_F(TextStreamTest, AShortWriteIs101OnADiskFileAndNoErrorOnADevice) {
     create_file();
     fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 100});
     write_text(std::string(128, 'q'));
-    EXPECT_EQ(io_result, codes::fewer_bytes_taken);
+    EXPECT_EQ(io_result, 101);
     EXPECT_EQ(file(), std::string(100, 'q'));
 
     SetUp();

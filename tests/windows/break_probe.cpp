@@ -1,12 +1,13 @@
 // A program on the run-time that writes "1 2 3 ..." through its stream into
 // a named pipe until a keyboard break ends it.
 //
-//   break_probe <pipe> direct   the pipe is the test's; after 300 ms a
-//                               thread of the probe calls the backend's
-//                               console control routine as the system's
-//                               control thread would, having written
-//                               "handed N" on standard error: N bytes were
-//                               handed to the stream by then.
+//   break_probe <pipe> direct   the pipe (or file) is the test's; after
+//                               300 ms a thread of the probe calls the
+//                               backend's console control routine as the
+//                               system's control thread would, having
+//                               written "handed N at T" on standard error:
+//                               N bytes were handed to the stream by then,
+//                               at T ms of the system's tick count.
 //   break_probe <pipe> signal   the probe makes the pipe itself and never
 //                               reads it, so its writes block; after 300 ms
 //                               it writes "ready" on standard error and
@@ -41,8 +42,9 @@ DWORD WINAPI trigger(void*) {
         say("ready\n");
         return 0;
     }
-    char line[32];
-    std::snprintf(line, sizeof line, "handed %u\n", static_cast<unsigned>(handed.load()));
+    char line[64];
+    std::snprintf(line, sizeof line, "handed %u at %llu\n", static_cast<unsigned>(handed.load()),
+                  static_cast<unsigned long long>(GetTickCount64()));
     say(line);
     platform::windows::console_control(CTRL_C_EVENT);
     return 0;

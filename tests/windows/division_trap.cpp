@@ -1,7 +1,13 @@
 // A program on the run-time that traps in an integer division: by zero, or
 // (argument "overflow") the one quotient that does not fit. Before it
 // divides it writes on standard error where the dividing function lies, as
-// byte offsets from the image base: "<begin> <end>" in hex.
+// byte offsets from the image base: "<begin> <end>" in hex. With argument
+// "raised" it raises the integer-overflow exception itself, as a system
+// does that reports the quotient's overflow by a code of its own, and
+// writes nothing first: on the main thread, inside the frames of the
+// start-up code, or ("raised_on_thread") on a thread of its own, where no
+// such frame stands before the run-time sees it. The program ends with 1
+// when the exception returns.
 #include "runtime/frame/frame.h"
 #include "runtime/platform/windows/win32.h"
 
@@ -40,10 +46,26 @@ void tell_where(void* function) {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &put, nullptr);
 }
 
+DWORD WINAPI raise_overflow(void*) {
+    RaiseException(EXCEPTION_INT_OVERFLOW, 0, 0, nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     start_up();
+    if (argc > 1 && std::strcmp(argv[1], "raised") == 0) {
+        raise_overflow(nullptr);
+        halt(1);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "raised_on_thread") == 0) {
+        const HANDLE raiser = CreateThread(nullptr, 0, raise_overflow, nullptr, 0, nullptr);
+        if (raiser != nullptr) {
+            WaitForSingleObject(raiser, 5000);
+        }
+        halt(1);
+    }
     const bool overflow = argc > 1 && std::strcmp(argv[1], "overflow") == 0;
     tell_where(overflow ? reinterpret_cast<void*>(&divide_out_of_range)
                         : reinterpret_cast<void*>(&divide_by_zero));

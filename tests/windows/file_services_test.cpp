@@ -107,6 +107,29 @@ TEST_F(FileServices, FilesTakeNumbersOfTheirOwnUntilTheTableIsFull) {
     }
 }
 
+// A pipe whose writer has gone is at its end: the bytes written before,
+// then reads of none, never an error.
+TEST_F(FileServices, APipeWhoseWriterHasGoneReadsToItsEnd) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    ASSERT_NE(CreatePipe(&read_end, &write_end, nullptr, 0), FALSE);
+    DWORD put = 0;
+    ASSERT_NE(WriteFile(write_end, "abc", 3, &put, nullptr), FALSE);
+    CloseHandle(write_end);
+    const platform::Outcome adopted = platform::windows::adopt(read_end);
+    ASSERT_EQ(adopted.error, 0);
+    std::array<std::uint8_t, 16> buffer{};
+    const platform::Outcome got = platform::read(adopted.value, buffer);
+    EXPECT_EQ(got.error, 0);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + got.value), "abc");
+    for (int again = 0; again < 2; ++again) {
+        const platform::Outcome at_end = platform::read(adopted.value, buffer);
+        EXPECT_EQ(at_end.error, 0) << again;
+        EXPECT_EQ(at_end.value, 0) << again;
+    }
+    EXPECT_EQ(platform::close(adopted.value), 0);
+}
+
 TEST_F(FileServices, OnlyACharacterDeviceSetsTheDeviceBit) {
     const platform::Outcome null_device = platform::create("NUL");
     ASSERT_EQ(null_device.error, 0);

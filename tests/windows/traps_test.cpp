@@ -50,6 +50,24 @@ TEST_P(DivisionTrap, EndsWith200AtTheSameNonZeroPlaceInsideTheDividingFunction) 
 
 INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrap, ::testing::Values("zero", "overflow"));
 
+// The system may report a quotient that does not fit by a code of its own
+// (under Wine every division trap comes as a division by zero): that code
+// is a division trap too, on the main thread, where the start-up code's
+// frames stand before the run-time, and on any other.
+class DivisionTrapByItsOverflowCode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DivisionTrapByItsOverflowCode, EndsWith200) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    const Result r = windows_test::run({GEN4_DIVISION_TRAP, GetParam(), dir});
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 200U);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(R"(Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\.\r\n)")))
+        << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrapByItsOverflowCode,
+                         ::testing::Values("raised", "raised_on_thread"));
+
 // The probe's text: "1 2 3 ..." as far as `size` bytes.
 std::string probe_text(std::size_t size) {
     std::string text;
@@ -59,23 +77,53 @@ std::string probe_text(std::size_t size) {
     return text.substr(0, size);
 }
 
-// A pipe whose one instance is the probe's output file.
+// A pipe whose one instance is the probe's output file. Every wait on it
+// ends by its own deadline.
 class Pipe {
 public:
     explicit Pipe(const std::string& name)
-        : name_(name),
-          server_(CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 256, 256,
-                                   0, nullptr)) {}
-    ~Pipe() { CloseHandle(server_); }
-    bool made() const { return server_ != INVALID_HANDLE_VALUE; }
+        : server_(CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 256, 256, 0, nullptr)),
+          event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~Pipe() {
+        CloseHandle(server_);
+        CloseHandle(event_);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    bool made() const { return server_ != INVALID_HANDLE_VALUE && event_ != nullptr; }
 
-    // Reads until the writer has gone, `chunk` bytes every `pause_ms`.
-    std::string read_to_end(DWORD chunk, DWORD pause_ms) {
-        ConnectNamedPipe(server_, nullptr);  // the probe may be connected already
+    // Reads until the writer has gone, `chunk` bytes every `pause_ms`, for
+    // at most `limit_ms` in all; `timed_out` says when the limit came first.
+    std::string read_to_end(DWORD chunk, DWORD pause_ms, DWORD limit_ms, bool& timed_out) {
+        const ULONGLONG deadline = GetTickCount64() + limit_ms;
+        timed_out = false;
         std::string got;
-        char buffer[4096];
+        OVERLAPPED connect{};
+        connect.hEvent = event_;
         DWORD n = 0;
-        while (ReadFile(server_, buffer, chunk, &n, nullptr) != FALSE) {
+        // The probe may be connected already, or gone already; its bytes
+        // are read all the same.
+        if (ConnectNamedPipe(server_, &connect) == FALSE && GetLastError() == ERROR_IO_PENDING &&
+            finish(connect, deadline, n) == Wait::timed_out) {
+            timed_out = true;
+            return got;
+        }
+        char buffer[4096];
+        for (;;) {
+            OVERLAPPED op{};
+            op.hEvent = event_;
+            ResetEvent(event_);
+            if (ReadFile(server_, buffer, chunk, &n, &op) == FALSE) {
+                if (GetLastError() != ERROR_IO_PENDING) {
+                    break;  // the writer has gone
+                }
+                const Wait waited = finish(op, deadline, n);
+                if (waited != Wait::done) {
+                    timed_out = waited == Wait::timed_out;
+                    break;
+                }
+            }
             got.append(buffer, n);
             Sleep(pause_ms);
         }
@@ -83,8 +131,24 @@ public:
     }
 
 private:
-    std::string name_;
+    enum class Wait { done, failed, timed_out };
+
+    // Waits for an operation in progress until the deadline, and cancels
+    // it then.
+    Wait finish(OVERLAPPED& op, ULONGLONG deadline, DWORD& n) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        if (WaitForSingleObject(event_, left) != WAIT_OBJECT_0) {
+            CancelIoEx(server_, &op);
+            GetOverlappedResult(server_, &op, &n, TRUE);
+            n = 0;
+            return Wait::timed_out;
+        }
+        return GetOverlappedResult(server_, &op, &n, FALSE) != FALSE ? Wait::done : Wait::failed;
+    }
+
     HANDLE server_;
+    HANDLE event_;
 };
 
 std::string pipe_name() {
@@ -109,7 +173,9 @@ TEST(KeyboardBreak, AWriteNobodyReadsIsInterruptedAndTheProgramEndsWith255) {
     EXPECT_EQ(r.out, "") << "no report";
     EXPECT_GT(handed(r), 0UL) << r.err;
     EXPECT_LT(r.seconds, 2.0) << "the break is acted on at once";
-    const std::string got = pipe.read_to_end(4096, 0);
+    bool timed_out = false;
+    const std::string got = pipe.read_to_end(4096, 0, 5000, timed_out);
+    EXPECT_FALSE(timed_out) << "the pipe neither connected nor ended within 5 s";
     EXPECT_EQ(got, probe_text(got.size())) << "a prefix of what was handed to the stream";
 }
 
@@ -120,15 +186,54 @@ TEST(KeyboardBreak, ASlowReaderGetsEveryByteHandedBeforeTheBreakAndThenTheEnd) {
     const std::string dir = windows_test::scratch_dir(test_name());
     Child probe({GEN4_BREAK_PROBE, name + " direct", dir});
     std::string got;
-    std::thread reader([&] { got = pipe.read_to_end(32, 5); });
+    bool timed_out = false;
+    std::thread reader([&] { got = pipe.read_to_end(32, 5, 10000, timed_out); });
     const Result r = probe.wait(5000);
     reader.join();
+    EXPECT_FALSE(timed_out) << "the pipe neither connected nor ended within 10 s";
     EXPECT_TRUE(r.ended);
     EXPECT_EQ(r.status, 255U);
     EXPECT_EQ(r.out, "");
     ASSERT_GT(handed(r), 0UL) << r.err;
     EXPECT_GE(got.size(), handed(r)) << "the write in progress was finished";
     EXPECT_EQ(got, probe_text(got.size()));
+}
+
+// A write to a regular file always finishes, so the break is taken after
+// it: a break while the probe writes a file ends it at once. (The probe
+// writes some megabytes a second; the file goes at the end.)
+TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    Child probe({GEN4_BREAK_PROBE, "probe.tst direct", dir});
+    const Result r = probe.wait(2500);
+    const ULONGLONG ended_at = GetTickCount64();
+    EXPECT_TRUE(r.ended) << "still writing 2.5 s after its start";
+    EXPECT_EQ(r.status, 255U);
+    EXPECT_EQ(r.out, "");
+    unsigned long count = 0;
+    unsigned long long break_at = 0;
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "handed %lu at %llu", &count, &break_at), 2) << r.err;
+    EXPECT_LT(ended_at - break_at, 1000U) << "ms from the break to the end (or the kill)";
+    const std::string file = dir + "/probe.tst";
+    const std::string got = windows_test::read_file(file);
+    EXPECT_GT(handed(r), 0UL) << r.err;
+    EXPECT_GE(got.size(), handed(r)) << r.err;
+    EXPECT_EQ(got, probe_text(got.size())) << "what was handed to the stream, in order";
+    DeleteFileA(file.c_str());
+}
+
+// No dialog box ever stops a run: the run-time sets the error mode as it
+// starts.
+TEST(StartUp, SetsAnErrorModeWithoutDialogs) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    const Result r = windows_test::run({GEN4_ERROR_MODE_PROBE, "", dir});
+    EXPECT_TRUE(r.ended);
+    EXPECT_EQ(r.status, 0U) << r.out;
+    unsigned mode = 0;
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "mode %x", &mode), 1) << r.err;
+    for (const int flag : {SEM_FAILCRITICALERRORS, SEM_NOGPFAULTERRORBOX, SEM_NOOPENFILEERRORBOX}) {
+        EXPECT_NE(mode & static_cast<unsigned>(flag), 0U) << std::hex << "mode " << mode << " lacks " << flag;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Saving and giving back the vectors on Windows, in this process: the
-// exception filter and the console's control routines are exactly what
+// exception handling and the console's control routines are exactly what
 // they were once the run-time gives them back.
 #include "runtime/platform/host/vector_table.h"
 #include "runtime/platform/windows/console_break.h"
@@ -7,6 +7,8 @@
 #include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace runtime;
 
@@ -44,7 +46,6 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
     platform::set_vector(0x1B, mark);
 
     install_traps();
-    EXPECT_NE(current_filter(), own_filter) << "the division trap has a filter of its own";
     EXPECT_TRUE(registered(platform::windows::console_control));
     EXPECT_EQ(platform::device_error(platform::Service::write, 12), 162);
     platform::set_vector(0x1B, platform::FarPointer{});
@@ -59,6 +60,56 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
     SetConsoleCtrlHandler(own_control, FALSE);
     SetUnhandledExceptionFilter(before_test);
     platform::set_vector(0x1B, platform::FarPointer{});
+}
+
+std::atomic<int> overflows_seen{0};
+
+LONG WINAPI own_overflow_handler(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode != EXCEPTION_INT_OVERFLOW) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    overflows_seen.fetch_add(1);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// Once the vectors are back, an integer division trap is the program's own
+// again: it reaches the handler the program had, and the run-time's does
+// not end the process (were it still there, this test would end with 200).
+// The program's handler is the last in the list, so that a handler of the
+// run-time left anywhere in it comes first.
+TEST(Vectors, ADivisionTrapIsTheProgramsOwnOnceTheyAreBack) {
+    void* const own = AddVectoredExceptionHandler(0, own_overflow_handler);
+    ASSERT_NE(own, nullptr);
+    install_traps();
+    restore_vectors();
+    overflows_seen.store(0);
+    RaiseException(EXCEPTION_INT_OVERFLOW, 0, 0, nullptr);
+    EXPECT_EQ(overflows_seen.load(), 1);
+    RemoveVectoredExceptionHandler(own);
+}
+
+DWORD WINAPI control_event(void* answer) {
+    *static_cast<BOOL*>(answer) = platform::windows::console_control(CTRL_C_EVENT);
+    return 0;
+}
+
+// A control event that reaches the routine after the vectors went back (it
+// was on its way as the routine left the list) is not the run-time's: the
+// routine hands it on at once and no break is recorded.
+TEST(Vectors, TheControlRoutineHandsOnABreakOnceTheyAreBack) {
+    install_traps();
+    restore_vectors();
+    BOOL answer = TRUE;
+    const HANDLE thread = CreateThread(nullptr, 0, control_event, &answer, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool returned = WaitForSingleObject(thread, 2000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(returned) << "the routine took the break";
+    if (!returned) {
+        TerminateThread(thread, 0);  // it would wait for an end that never comes
+    }
+    CloseHandle(thread);
+    EXPECT_EQ(answer, FALSE);
+    EXPECT_FALSE(platform::windows::break_waiting());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // The vectors a Windows host plays.
 //
-// 00h stands for the process's unhandled-exception filter, which an integer
-// division trap (EXCEPTION_INT_DIVIDE_BY_ZERO, EXCEPTION_INT_OVERFLOW)
-// reaches; 23h for the console control routine of this backend, registered
-// or not. Their saved values name that host state as this file recorded
-// it, and putting one back gives the filter, and the console's list of
-// routines, back exactly. The other vectors are kept in the host table.
+// 00h stands for this backend's vectored exception handler, registered or
+// not, which an integer division trap (EXCEPTION_INT_DIVIDE_BY_ZERO,
+// EXCEPTION_INT_OVERFLOW) reaches first, on any thread: ahead of every
+// frame handler, such as the one the start-up code puts around the main
+// thread, which would let a raised overflow go on. 23h stands for the
+// console control routine of this backend, registered or not. Their saved
+// values name that host state as this file recorded it, and putting one
+// back gives the list of exception handlers, and the console's list of
+// routines, back exactly; the unhandled-exception filter is never changed.
+// The other vectors are kept in the host table.
 #include "runtime/platform/host/vector_table.h"
 
 #include "runtime/platform/windows/console_break.h"
@@ -17,22 +21,21 @@ namespace platform {
 
 namespace {
 
-// The run-time's handler the division filter leads to.
+// The run-time's handler the division handler leads to.
 std::atomic<TrapHandler> division_entry{nullptr};
+
+// The division handler's registration, null when it is not registered.
+void* division_registration;
 
 // The host state saved for the two played vectors.
 struct SavedDivision {
     TrapHandler entry;
-    LPTOP_LEVEL_EXCEPTION_FILTER filter;
+    bool registered;  // the division handler registered
 } saved_division;
 struct SavedBreak {
     BreakHandler entry;
     bool console_routine;  // the backend's console routine registered
 } saved_break;
-
-// The filter the division trap filter replaced; exceptions that are no
-// division trap go on to it.
-LPTOP_LEVEL_EXCEPTION_FILTER chained_filter;
 
 bool console_routine_registered;
 
@@ -58,13 +61,7 @@ std::atomic<bool> main_writing{false};
 
 constexpr DWORD poll_ms = 10;
 
-LPTOP_LEVEL_EXCEPTION_FILTER current_filter() {
-    const LPTOP_LEVEL_EXCEPTION_FILTER current = SetUnhandledExceptionFilter(nullptr);
-    SetUnhandledExceptionFilter(current);
-    return current;
-}
-
-LONG WINAPI division_filter(EXCEPTION_POINTERS* info) {
+LONG WINAPI division_handler(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
     const TrapHandler handler = division_entry.load();
     if (handler != nullptr && (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW)) {
@@ -73,7 +70,16 @@ LONG WINAPI division_filter(EXCEPTION_POINTERS* info) {
         const auto at = reinterpret_cast<std::uintptr_t>(info->ExceptionRecord->ExceptionAddress);
         handler(static_cast<std::uint32_t>(at - base));
     }
-    return chained_filter != nullptr ? chained_filter(info) : EXCEPTION_CONTINUE_SEARCH;
+    return EXCEPTION_CONTINUE_SEARCH;  // no division trap: the next handler decides
+}
+
+void register_division_handler(bool registered) {
+    if (registered && division_registration == nullptr) {
+        division_registration = AddVectoredExceptionHandler(1, division_handler);
+    } else if (!registered && division_registration != nullptr) {
+        RemoveVectoredExceptionHandler(division_registration);
+        division_registration = nullptr;
+    }
 }
 
 bool change_console_list(bool add) {
@@ -124,7 +130,7 @@ bool host::plays(std::uint8_t number) {
 
 FarPointer host::save_played(std::uint8_t number) {
     if (number == division_trap_vector) {
-        saved_division = {division_entry.load(), current_filter()};
+        saved_division = {division_entry.load(), division_registration != nullptr};
     } else {
         saved_break = {installed_break.load(), console_routine_registered};
     }
@@ -137,7 +143,7 @@ void host::restore_played(std::uint8_t number, FarPointer saved) {
     }
     if (number == division_trap_vector) {
         division_entry.store(saved_division.entry);
-        SetUnhandledExceptionFilter(saved_division.filter);
+        register_division_handler(saved_division.registered);
     } else {
         installed_break.store(saved_break.entry);
         register_console_routine(saved_break.console_routine);
@@ -150,10 +156,7 @@ void host::take_pending_break() {
 
 void set_division_trap_handler(TrapHandler handler) {
     division_entry.store(handler);
-    const LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(division_filter);
-    if (previous != division_filter) {
-        chained_filter = previous;
-    }
+    register_division_handler(true);
 }
 
 void set_break_handler(BreakHandler handler) {
