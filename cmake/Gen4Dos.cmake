@@ -1,6 +1,6 @@
 # How the programs are made as MS-DOS .COM files (with the toolchain file
 # cmake/dos-i386.cmake): the same generator, run-time and entry sources as
-# on the hosts, the backend of runtime/platform/dos, no C or C++ library.
+# on the hosts, the backend of platform/dos, no C or C++ library.
 
 # Warnings are errors in the project's presets (GEN4_WERROR), as on the
 # hosts; the assembler's and the linker's too, since a push or pop of the
@@ -13,7 +13,7 @@ if(GEN4_WERROR)
   list(APPEND GEN4_WARNINGS -Werror -Wa,--fatal-warnings)
 endif()
 
-set(GEN4_DOS_BACKEND "${PROJECT_SOURCE_DIR}/runtime/platform/dos")
+set(GEN4_DOS_BACKEND "${PROJECT_SOURCE_DIR}/platform/dos")
 set(GEN4_DOS_LINKER_SCRIPT "${GEN4_DOS_BACKEND}/com.ld")
 
 # The start-up code and the memory functions go into every .COM;
@@ -48,7 +48,7 @@ endfunction()
 #   with the project's warnings, are linked with the start-up code (which
 #   calls `int main()`; a main that returns ends the program with its value
 #   as the exit status), the memory functions and the
-#   LIBRARIES (gen4_platform for the DOS services of runtime/platform/dos,
+#   LIBRARIES (gen4_platform for the DOS services of platform/dos,
 #   gen4_runtime, gen4_generator), laid out by com.ld at offset 100h of one
 #   64 KiB segment with a 16 KiB stack; the link fails when it does not
 #   fit. The target <name> builds the file; its property GEN4_COM_FILE

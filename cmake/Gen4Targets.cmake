@@ -69,7 +69,7 @@ function(gen4_add_code_libraries suffix)
   # The host backends share the table that stands in for the interrupt
   # vectors.
   file(GLOB platform_sources CONFIGURE_DEPENDS
-    "${src}/runtime/platform/${GEN4_PLATFORM_BACKEND}/*.cpp" "${src}/runtime/platform/host/*.cpp")
+    "${src}/platform/${GEN4_PLATFORM_BACKEND}/*.cpp" "${src}/platform/host/*.cpp")
   file(GLOB generator_sources CONFIGURE_DEPENDS "${src}/generator/*.cpp")
 
   add_library(gen4_runtime${suffix} STATIC ${runtime_sources})

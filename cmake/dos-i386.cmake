@@ -2,9 +2,9 @@
 # g++-multilib). -m16 makes real-mode code in which every 32-bit operation
 # carries an operand- or address-size prefix, so the programs need a 386 or
 # later. Nothing of the compiler's libraries is linked: the backend in
-# runtime/platform/dos brings the start-up code and the few memory
+# platform/dos brings the start-up code and the few memory
 # functions the compiler may call, and cmake/Gen4Dos.cmake links each
-# program with the linker script runtime/platform/dos/com.ld.
+# program with the linker script platform/dos/com.ld.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(GEN4_DOS ON)

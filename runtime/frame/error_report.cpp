@@ -1,6 +1,6 @@
 #include "runtime/frame/error_report.h"
 
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 #include <string_view>
 

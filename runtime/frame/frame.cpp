@@ -1,8 +1,8 @@
 // The frame's state and the one way out.
 #include "runtime/frame/frame.h"
 
+#include "platform/platform.h"
 #include "runtime/frame/error_report.h"
-#include "runtime/platform/platform.h"
 #include "runtime/stream/text_stream.h"
 #include "runtime/traps/traps.h"
 

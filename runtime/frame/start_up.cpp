@@ -1,6 +1,6 @@
+#include "platform/platform.h"
 #include "runtime/frame/frame.h"
 #include "runtime/frame/stack_model.h"
-#include "runtime/platform/platform.h"
 #include "runtime/stream/text_stream.h"
 #include "runtime/traps/traps.h"
 

@@ -1,8 +1,8 @@
 // The stream functions and the one way they are called.
 #include "runtime/stream/stream_backing.h"
 
+#include "platform/platform.h"
 #include "runtime/codes.h"
-#include "runtime/platform/platform.h"
 #include "runtime/traps/traps.h"
 
 namespace runtime {

@@ -2,8 +2,8 @@
 // and giving back of every vector it manages.
 #pragma once
 
-#include "runtime/platform/platform.h"
-#include "runtime/platform/vectors.h"
+#include "platform/platform.h"
+#include "platform/vectors.h"
 
 #include <array>
 #include <cstdint>

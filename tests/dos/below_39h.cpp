@@ -3,9 +3,9 @@
 // injector while the run-time's handler is in place. It prints what each
 // call came back with, "06: CF=1 AX=FFFF" and "39: CF=1 AX=00A2" (150 +
 // 12) when the handler gives each its rule, and ends with status 0.
+#include "platform/dos/int21.h"
+#include "platform/platform.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/dos/int21.h"
-#include "runtime/platform/platform.h"
 
 #include <array>
 #include <cstddef>

@@ -9,9 +9,9 @@
 // the call left them (registers_at_call.h): CF=1, EAX=1A2B0006 (invalid
 // handle) and every other register as loaded; then "breaks=1", the
 // breaks its handler counted in the program's own storage; status 0.
+#include "platform/vectors.h"
 #include "registers_at_call.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/vectors.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // them back leaves these. Nothing uses them while they are loaded.
 #pragma once
 
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 #include <array>
 #include <cstddef>

@@ -7,9 +7,9 @@
 #include "built_sets.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
+#include "platform/platform.h"
+#include "platform/posix/error_numbers.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/platform.h"
-#include "runtime/platform/posix/error_numbers.h"
 #include "runtime/stream/text_stream.h"
 #include "runtime/traps/traps.h"
 

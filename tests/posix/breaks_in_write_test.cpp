@@ -3,8 +3,8 @@
 // abandoned and its bytes are kept; a write that could block forever (a
 // pipe) is abandoned at the second. The test binary is linked with every
 // call of write wrapped, so the breaks come exactly there.
-#include "runtime/platform/platform.h"
-#include "runtime/platform/vectors.h"
+#include "platform/platform.h"
+#include "platform/vectors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How every host error a service can meet becomes its error number, with
 // the run-time's device-error handler installed as the programs have it.
-#include "runtime/platform/posix/error_numbers.h"
-#include "runtime/platform/host/vector_table.h"
+#include "platform/posix/error_numbers.h"
+#include "platform/host/vector_table.h"
 #include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>

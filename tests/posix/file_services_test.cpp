@@ -2,8 +2,8 @@
 // faults the system gives for real come back as the run-time's numbers,
 // including those no program of the family can meet (an input file that
 // is missing, a read that fails).
-#include "runtime/platform/platform.h"
-#include "runtime/platform/vectors.h"
+#include "platform/platform.h"
+#include "platform/vectors.h"
 #include "runtime/stream/stream_backing.h"
 #include "runtime/traps/traps.h"
 

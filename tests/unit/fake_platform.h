@@ -2,9 +2,9 @@
 // call in order, failures on demand, and an exit that returns to the test.
 #pragma once
 
+#include "platform/host/vector_table.h"
+#include "platform/platform.h"
 #include "runtime/frame/error_report.h"
-#include "runtime/platform/host/vector_table.h"
-#include "runtime/platform/platform.h"
 
 #include <csetjmp>
 #include <cstdint>

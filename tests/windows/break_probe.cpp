@@ -12,9 +12,9 @@
 //                               reads it, so its writes block; after 300 ms
 //                               it writes "ready" on standard error and
 //                               waits for a real Ctrl-C (under Wine: SIGINT).
+#include "platform/windows/console_break.h"
+#include "platform/windows/win32.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/windows/console_break.h"
-#include "runtime/platform/windows/win32.h"
 #include "runtime/stream/text_stream.h"
 
 #include <atomic>

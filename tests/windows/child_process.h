@@ -4,7 +4,7 @@
 #pragma once
 
 #include "file_oracle.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/windows/win32.h"
 
 #include <cstdint>
 #include <functional>

@@ -8,8 +8,8 @@
 // start-up code, or ("raised_on_thread") on a thread of its own, where no
 // such frame stands before the run-time sees it. The program ends with 1
 // when the exception returns.
+#include "platform/windows/win32.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/windows/win32.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // How Win32's error codes become the run-time's error numbers, with the
 // run-time's device-error handler in place as a program has it.
-#include "runtime/platform/windows/error_codes.h"
-#include "runtime/platform/host/vector_table.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/windows/error_codes.h"
+#include "platform/host/vector_table.h"
+#include "platform/windows/win32.h"
 #include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>

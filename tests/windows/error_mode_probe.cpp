@@ -1,8 +1,8 @@
 // A program on the run-time that starts with no error mode of its own and
 // writes on standard error, in hex, the error mode the process has once
 // the run-time has started: "mode <hex>".
+#include "platform/windows/win32.h"
 #include "runtime/frame/frame.h"
-#include "runtime/platform/windows/win32.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The Windows backend's file services on real files, in this process.
 #include "child_process.h"
-#include "runtime/platform/platform.h"
-#include "runtime/platform/windows/handle_table.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/platform.h"
+#include "platform/windows/handle_table.h"
+#include "platform/windows/win32.h"
 #include "runtime/stream/stream_backing.h"
 
 #include <gtest/gtest.h>

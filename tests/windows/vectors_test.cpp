@@ -1,9 +1,9 @@
 // Saving and giving back the vectors on Windows, in this process: the
 // exception handling and the console's control routines are exactly what
 // they were once the run-time gives them back.
-#include "runtime/platform/host/vector_table.h"
-#include "runtime/platform/windows/console_break.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/host/vector_table.h"
+#include "platform/windows/console_break.h"
+#include "platform/windows/win32.h"
 #include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "runtime/platform/windows/handle_table.h"
+#include "platform/windows/handle_table.h"
 
-#include "runtime/platform/windows/error_codes.h"
+#include "platform/windows/error_codes.h"
 
 #include <array>
 

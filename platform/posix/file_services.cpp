@@ -1,7 +1,7 @@
 // The file services on a POSIX host.
-#include "runtime/platform/platform.h"
-#include "runtime/platform/posix/error_numbers.h"
-#include "runtime/platform/posix/interrupted_calls.h"
+#include "platform/platform.h"
+#include "platform/posix/error_numbers.h"
+#include "platform/posix/interrupted_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

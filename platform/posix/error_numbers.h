@@ -1,7 +1,7 @@
 // How the host's errors become the run-time's error numbers.
 #pragma once
 
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // that storage, records the prefix's segment and calls main. (The link
 // names main as undefined, so that link-time optimisation keeps it for
 // the call below.)
-#include "runtime/platform/dos/start.h"
+#include "platform/dos/start.h"
 
 #include "runtime/codes.h"
 

@@ -10,10 +10,10 @@
 // back gives the list of exception handlers, and the console's list of
 // routines, back exactly; the unhandled-exception filter is never changed.
 // The other vectors are kept in the host table.
-#include "runtime/platform/host/vector_table.h"
+#include "platform/host/vector_table.h"
 
-#include "runtime/platform/windows/console_break.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/windows/console_break.h"
+#include "platform/windows/win32.h"
 
 #include <atomic>
 

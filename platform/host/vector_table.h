@@ -10,7 +10,7 @@
 // such a saved state.
 #pragma once
 
-#include "runtime/platform/vectors.h"
+#include "platform/vectors.h"
 
 #include <cstdint>
 

@@ -18,7 +18,7 @@
 // control thread takes the backend's routine off the list for it.
 #pragma once
 
-#include "runtime/platform/windows/win32.h"
+#include "platform/windows/win32.h"
 
 #include <cstdint>
 

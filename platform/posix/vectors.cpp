@@ -2,8 +2,8 @@
 // keyboard break SIGINT. Their saved values name the signal's whole
 // disposition (handler, flags, mask) as this file recorded it; the other
 // vectors are kept in the host table.
-#include "runtime/platform/host/vector_table.h"
-#include "runtime/platform/posix/interrupted_calls.h"
+#include "platform/host/vector_table.h"
+#include "platform/posix/interrupted_calls.h"
 
 #include <dlfcn.h>
 #include <csetjmp>

@@ -1,7 +1,7 @@
 // How Win32's error codes become the run-time's error numbers.
 #pragma once
 
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 

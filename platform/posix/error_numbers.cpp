@@ -1,6 +1,6 @@
-#include "runtime/platform/posix/error_numbers.h"
+#include "platform/posix/error_numbers.h"
 
-#include "runtime/platform/host/vector_table.h"
+#include "platform/host/vector_table.h"
 
 #include <cerrno>
 

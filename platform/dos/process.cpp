@@ -1,7 +1,7 @@
 // The process around the run-time under DOS.
-#include "runtime/platform/dos/int21.h"
-#include "runtime/platform/dos/start.h"
-#include "runtime/platform/platform.h"
+#include "platform/dos/int21.h"
+#include "platform/dos/start.h"
+#include "platform/platform.h"
 
 namespace platform {
 

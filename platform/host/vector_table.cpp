@@ -1,4 +1,4 @@
-#include "runtime/platform/host/vector_table.h"
+#include "platform/host/vector_table.h"
 
 #include <array>
 

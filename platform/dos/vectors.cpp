@@ -1,10 +1,10 @@
 // The interrupt vectors under DOS: read with function 35h, set with 25h.
 // While the run-time has one of the four, it points at an entry of this
 // backend (entries.cpp), which calls the run-time's handler.
-#include "runtime/platform/vectors.h"
+#include "platform/vectors.h"
 
-#include "runtime/platform/dos/entries.h"
-#include "runtime/platform/dos/int21.h"
+#include "platform/dos/entries.h"
+#include "platform/dos/int21.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // The process around the run-time on a Windows host.
-#include "runtime/platform/platform.h"
-#include "runtime/platform/windows/console_break.h"
-#include "runtime/platform/windows/handle_table.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/platform.h"
+#include "platform/windows/console_break.h"
+#include "platform/windows/handle_table.h"
+#include "platform/windows/win32.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 // names the host state the backend saved for it.
 #pragma once
 
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 

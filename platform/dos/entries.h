@@ -2,7 +2,7 @@
 // they call.
 #pragma once
 
-#include "runtime/platform/vectors.h"
+#include "platform/vectors.h"
 
 extern "C" {
 // Where each vector points while the run-time has it.

@@ -4,9 +4,9 @@
 // 32-bit call and 32-bit arguments. The trap entries never come back; the
 // device-error entry comes back to the program, never to DOS; the break
 // entry comes back to DOS when the run-time lets the break wait.
-#include "runtime/platform/dos/entries.h"
+#include "platform/dos/entries.h"
 
-#include "runtime/platform/dos/start.h"
+#include "platform/dos/start.h"
 
 // Named by the assembly below, which link-time optimisation does not see.
 #define GEN4_DOS_NAMED_BY_ASSEMBLY [[gnu::used, gnu::externally_visible]]

@@ -1,7 +1,7 @@
-#include "runtime/platform/windows/error_codes.h"
+#include "platform/windows/error_codes.h"
 
-#include "runtime/platform/host/vector_table.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/host/vector_table.h"
+#include "platform/windows/win32.h"
 
 namespace platform::windows {
 

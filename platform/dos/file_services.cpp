@@ -1,8 +1,8 @@
 // The file services under DOS: each is one INT 21h call (an open or create
 // first looks at the standard handles, below), and DOS's own error numbers
 // are the run-time's.
-#include "runtime/platform/dos/int21.h"
-#include "runtime/platform/platform.h"
+#include "platform/dos/int21.h"
+#include "platform/platform.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 // The file services on a Windows host: Win32 handles, no C run-time and no
 // text-mode translation; every byte goes to WriteFile as it is.
-#include "runtime/platform/platform.h"
-#include "runtime/platform/windows/console_break.h"
-#include "runtime/platform/windows/error_codes.h"
-#include "runtime/platform/windows/handle_table.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/platform.h"
+#include "platform/windows/console_break.h"
+#include "platform/windows/error_codes.h"
+#include "platform/windows/handle_table.h"
+#include "platform/windows/win32.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include "runtime/platform/platform.h"
+#include "platform/platform.h"
 
 namespace platform {
 

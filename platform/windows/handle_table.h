@@ -5,8 +5,8 @@
 // gets a number of its own above them, from a small static table.
 #pragma once
 
-#include "runtime/platform/platform.h"
-#include "runtime/platform/windows/win32.h"
+#include "platform/platform.h"
+#include "platform/windows/win32.h"
 
 #include <cstddef>
 
