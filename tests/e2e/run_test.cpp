@@ -30,11 +30,13 @@ TEST_P(EveryProgram, WritesItsSampleSilently) {
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
 }
 
+#ifndef GEN4_WITHOUT_SANITIZERS
 TEST_P(EveryProgram, SanitizedBuildWritesTheSameBytes) {
     ScratchDir dir;
     expect_silent_success(run(launch(GetParam().sanitized, dir)));
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
 }
+#endif
 
 TEST_P(EveryProgram, SecondRunTruncatesALongerFile) {
     ScratchDir dir;

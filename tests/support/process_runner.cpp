@@ -86,10 +86,29 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     _exit(127);
 }
 
+// The emulator a cross build's programs run under here, as a list of
+// words separated by '|' (empty when they run natively).
+std::vector<std::string> emulator_words() {
+    std::vector<std::string> words;
+#ifdef GEN4_EMULATOR
+    const std::string all = GEN4_EMULATOR;
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        const std::size_t end = std::min(all.find('|', from), all.size());
+        if (end > from) {
+            words.push_back(all.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+#endif
+    return words;
+}
+
 }  // namespace
 
 Child start(const Launch& launch) {
-    std::vector<std::string> args = launch.argv;
+    std::vector<std::string> args = emulator_words();
+    args.insert(args.end(), launch.argv.begin(), launch.argv.end());
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         env.emplace_back(*e);
@@ -218,7 +237,34 @@ bool ends_within(const Child& child, std::chrono::milliseconds limit) {
     }
 }
 
-bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit, std::string& why) {
+namespace {
+
+// The number /proc/PID/syscall shows for a call of this build. Under an
+// emulator the process is the emulator, a program of the host, which makes
+// the host's call with the host's number; -1 for a call not known here.
+long shown_number(long syscall_number) {
+#ifdef GEN4_EMULATOR
+    switch (syscall_number) {
+        case SYS_openat:
+            return GEN4_HOST_SYS_openat;
+        case SYS_write:
+            return GEN4_HOST_SYS_write;
+        default:
+            return -1;
+    }
+#else
+    return syscall_number;
+#endif
+}
+
+}  // namespace
+
+bool blocked_in(pid_t pid, long call, std::chrono::milliseconds limit, std::string& why) {
+    const long syscall_number = shown_number(call);
+    if (syscall_number < 0) {
+        why = "no host number known for system call " + std::to_string(call) + " under the emulator";
+        return false;
+    }
     const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
     const auto until = Clock::now() + limit;
     std::string last;
