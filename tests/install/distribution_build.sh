@@ -3,8 +3,8 @@
 # build type None) with the flags of dpkg-buildflags in the environment,
 # then `cmake --install --strip` into a staging root. Every compile takes
 # CXXFLAGS and CPPFLAGS and no -Werror, every link LDFLAGS; the installed
-# programs are stripped, hardened and need the C library alone, and each
-# writes its sample.
+# programs are stripped, hardened and need the C library (and its loader)
+# alone, and each writes its sample.
 # usage: distribution_build.sh CMAKE SOURCE_DIR SCRATCH CXX SAMPLES_DIR PROGRAM...
 # Exits 77 (skipped) when the Debian tools are not installed, or fails under CI.
 cmake=$1 src=$2 scratch=$3 cxx=$4 samples=$5
@@ -52,8 +52,16 @@ if ! log=$(DESTDIR="$root" "$cmake" --install "$build" --prefix /usr --strip 2>&
 fi
 for program in "$@"; do
     binary=$root/usr/bin/$program
+    # The C library, and on some architectures its dynamic loader too (with
+    # -fstack-protector-strong arm64, armhf, riscv64 and mips64el take the
+    # stack guard from it): never the C++ run-time library.
+    loader=$(readelf -lW "$binary" | sed -n 's|.*Requesting program interpreter: .*/\([^]/]*\)\]|\1|p')
     needed=$(readelf -dW "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-    [ "$needed" = "libc.so.6 " ] || fail "$program needs $needed, not the C library alone"
+    case " $needed" in *" libc.so.6 "*) ;; *) fail "$program does not need the C library: $needed" ;; esac
+    for library in $needed; do
+        [ "$library" = libc.so.6 ] || [ "$library" = "$loader" ] ||
+            fail "$program needs $library, beyond the C library ($needed; its loader: ${loader:-none})"
+    done
     readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
     readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
     nm -D "$binary" | grep -q ' U __[a-z_]*_chk@' || fail "$program calls no checked (fortified) function"

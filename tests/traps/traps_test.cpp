@@ -82,11 +82,13 @@ protected:
 
 // What an integer division by zero does on the machine the tests run on.
 enum class ZeroDivision {
-    traps,            // the processor traps at the dividing instruction
-    library_raises,   // the support library's zero-divisor routine raises SIGFPE
-    gives_zero,       // no trap: the quotient is 0
-    gives_minus_one,  // no trap: the quotient is all ones
-    gives_anything,   // no trap: the quotient is undefined
+    traps,             // the processor traps at the dividing instruction
+    library_raises,    // the support library's zero-divisor routine raises SIGFPE
+    gives_zero,        // no trap: the quotient is 0
+    gives_minus_one,   // no trap: the quotient is all ones
+    gives_anything,    // no trap: the quotient is undefined
+    emulator_sigtrap,  // the trap instruction the compiler adds, which the
+                       // system makes SIGFPE, arrives as SIGTRAP
 };
 
 #if defined(__aarch64__)
@@ -97,6 +99,11 @@ constexpr ZeroDivision zero_division = ZeroDivision::gives_minus_one;
 constexpr ZeroDivision zero_division = ZeroDivision::gives_anything;
 #elif defined(__ARM_EABI__) && !defined(__ARM_FEATURE_IDIV)
 constexpr ZeroDivision zero_division = ZeroDivision::library_raises;
+#elif defined(__mips__) && defined(GEN4_UNDER_EMULATOR)
+// MIPS divides without a trap; the compiler follows each division with a
+// conditional trap (teq, code 7), which Linux turns into SIGFPE with
+// FPE_INTDIV, but qemu-user into SIGTRAP.
+constexpr ZeroDivision zero_division = ZeroDivision::emulator_sigtrap;
 #else
 constexpr ZeroDivision zero_division = ZeroDivision::traps;
 #endif
@@ -130,6 +137,14 @@ std::pair<unsigned long, unsigned long> symbol_in(const char* program, const std
 }
 
 TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachineTrapsOnIt) {
+    if (zero_division == ZeroDivision::emulator_sigtrap) {
+        e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
+        const e2e::Result ended = e2e::wait(child, 3000ms);
+        EXPECT_FALSE(ended.exited);
+        EXPECT_EQ(ended.status, SIGTRAP);
+        EXPECT_EQ(ended.out, "") << "no report";
+        return;
+    }
     if (zero_division != ZeroDivision::traps && zero_division != ZeroDivision::library_raises) {
         // No trap: the division gives a quotient, which the program ends with.
         const e2e::Result ended = [&] {
