@@ -93,9 +93,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 std::string elf_identity(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<char, 20> header{};
-    if (!in.read(header.data(), header.size()) || std::string(header.data(), 4) !=
-                                                      "\x7f"
-                                                      "ELF") {
+    constexpr std::array<char, 4> magic{'\x7f', 'E', 'L', 'F'};
+    if (!in.read(header.data(), header.size()) || !std::equal(magic.begin(), magic.end(), header.begin())) {
         return {};
     }
     return {header[4], header[5], header[18], header[19]};
@@ -135,6 +134,7 @@ std::vector<std::string> emulator_words([[maybe_unused]] const std::string& prog
 
 Child start(const Launch& launch) {
     std::vector<std::string> args = emulator_words(launch.argv.at(0));
+    const bool emulated = !args.empty();
     args.insert(args.end(), launch.argv.begin(), launch.argv.end());
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -144,7 +144,7 @@ Child start(const Launch& launch) {
         // A library to preload into an emulated program is the guest's:
         // the emulator hands it to the program, and its own loader, the
         // host's, never sees it.
-        if (args.size() > launch.argv.size() && variable.rfind("LD_PRELOAD=", 0) == 0) {
+        if (emulated && variable.rfind("LD_PRELOAD=", 0) == 0) {
             env.push_back("QEMU_SET_ENV=" + variable);
         } else {
             env.push_back(variable);
