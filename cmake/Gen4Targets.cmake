@@ -49,8 +49,20 @@ gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
 separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
 add_compile_options(${gen4_cppflags})
 
+# 64-bit file offsets wherever the system leaves the choice (32-bit Linux):
+# with 32-bit ones an existing file over 2 GiB cannot even be opened to be
+# truncated (EOVERFLOW).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_compile_definitions(_FILE_OFFSET_BITS=64)
+endif()
+
 # The programs use no exceptions and no run-time type information.
 set(GEN4_CODE_FLAGS -fno-exceptions -fno-rtti)
+# The tests build the code a second time under the address and
+# undefined-behaviour sanitizers, unless asked not to: some cross
+# toolchains lack a sanitizer's library, and some emulators cannot give
+# the address sanitizer its shadow memory.
+option(GEN4_SANITIZERS "With the tests, build and test the code under the sanitizers too" ON)
 set(GEN4_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 if(WIN32)
@@ -192,7 +204,7 @@ function(gen4_add_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
   set_property(GLOBAL APPEND PROPERTY GEN4_PROGRAMS ${name})
-  if(GEN4_BUILD_TESTS)
+  if(GEN4_BUILD_TESTS AND GEN4_SANITIZERS)
     add_executable(${name}_sanitized "${entry}")
     gen4_link_program(${name}_sanitized _sanitized)
   endif()

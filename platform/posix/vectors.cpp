@@ -6,9 +6,18 @@
 #include "platform/posix/interrupted_calls.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <csetjmp>
 #include <csignal>
 #include <cstdint>
+
+// 32-bit ARM without a divide instruction divides in the compiler's
+// support library, whose routine for a zero divisor raises SIGFPE on the
+// process itself (a signal sent, not a processor trap).
+#if defined(__ARM_EABI__) && !defined(__ARM_FEATURE_IDIV)
+#define GEN4_DIVISION_RAISES_SIGFPE 1
+extern "C" int __aeabi_idiv0(int);
+#endif
 
 namespace platform {
 
@@ -80,12 +89,42 @@ bool is_trap(const siginfo_t* info) {
     }
 }
 
+#ifdef GEN4_DIVISION_RAISES_SIGFPE
+// Whether the process sent this SIGFPE to itself, as the support library's
+// zero-divisor routine does.
+bool is_raised_by_division(const siginfo_t* info) {
+    return (info->si_code == SI_TKILL || info->si_code == SI_USER) && info->si_pid == getpid();
+}
+#endif
+
+// The place of a division trap in the image: the trapping instruction, or,
+// where the support library raises the signal for a zero divisor, the entry
+// of that library routine (the signal carries no address of its own).
+std::uintptr_t trap_address(const siginfo_t* info) {
+#ifdef GEN4_DIVISION_RAISES_SIGFPE
+    if (!is_trap(info)) {
+        // Without the bit that marks a Thumb routine: its first instruction.
+        return reinterpret_cast<std::uintptr_t>(&__aeabi_idiv0) & ~std::uintptr_t{1};
+    }
+#endif
+    return reinterpret_cast<std::uintptr_t>(info->si_addr);
+}
+
+bool is_division(const siginfo_t* info) {
+#ifdef GEN4_DIVISION_RAISES_SIGFPE
+    if (is_raised_by_division(info)) {
+        return true;
+    }
+#endif
+    return is_trap(info);
+}
+
 // A division trap. The run-time's handler ends the program from here; the
 // trap came from the program's own code, between stream calls. A SIGFPE
 // that another process sent is no trap and has no place: it has the
 // system's default effect, as any other signal that ends the process.
 void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
-    if (!is_trap(info)) {
+    if (!is_division(info)) {
         struct sigaction system_default {};
         system_default.sa_handler = SIG_DFL;
         sigemptyset(&system_default.sa_mask);
@@ -93,8 +132,7 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    const auto place = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    division_entry(static_cast<std::uint32_t>(place - image_base));
+    division_entry(static_cast<std::uint32_t>(trap_address(info) - image_base));
 }
 
 void take_signal(int signal, struct sigaction& action) {

@@ -75,12 +75,6 @@ TEST(CreateMeetsARealFault, EndsAtTheCreateAndChangesNothing) {
              ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              close(s);
          }},
-        // The file to create is the program being run: ETXTBSY.
-        {"the file is the running program", 5,
-         [file](const ScratchDir& d, Launch& l) {
-             fs::copy_file(l.argv[0], d / file);
-             l.argv[0] = d / file;
-         }},
         // The limit is set once the program's libraries are loaded.
         {"no free descriptor", 4,
          [](const ScratchDir&, Launch& l) {
@@ -91,6 +85,23 @@ TEST(CreateMeetsARealFault, EndsAtTheCreateAndChangesNothing) {
         SCOPED_TRACE(c.name);
         expect_create_fault(c.code, c.prepare);
     }
+}
+
+// The file to create is the program being run: ETXTBSY. Under qemu-user
+// the program is no executable the system runs but a file the emulator
+// maps, so the system never refuses the create there.
+TEST(CreateMeetsARealFault, TheRunningProgramAsTheFile) {
+#ifdef GEN4_UNDER_EMULATOR
+    const std::string why =
+        "under qemu-user the system does not run the program's file, so a create of it cannot give ETXTBSY";
+    requirements::note_skip(why);
+    GTEST_SKIP() << why;
+#endif
+    const char* file = program("gen4_6").file;
+    expect_create_fault(5, [file](const ScratchDir& d, Launch& l) {
+        fs::copy_file(l.argv[0], d / file);
+        l.argv[0] = d / file;
+    });
 }
 
 // Descriptor 0 is free, but a file may not take a standard handle's

@@ -55,7 +55,9 @@ const Tracer& tracer() {
 Launch injected(const Program& p, const ScratchDir& dir, const std::string& inject) {
     Launch l = launch(tracer().path, dir);
     l.argv.insert(l.argv.end(),
-                  {"-o", "/dev/null", "-e", "inject=" + inject, "-P", p.file, "-P", dir / p.file, p.path});
+                  {"-o", "/dev/null", "-e", "inject=" + inject, "-P", p.file, "-P", dir / p.file});
+    const std::vector<std::string> command = command_for(p.path);
+    l.argv.insert(l.argv.end(), command.begin(), command.end());
     return l;
 }
 
@@ -153,7 +155,8 @@ TEST(WriteFaultWithStandardOutputClosed, ReportNeverLandsInTheFile) {
     const std::size_t k = write_filled_mid_number(s);
     ScratchDir dir;
     Launch l = injected(p, dir, "write:error=EIO:when=" + std::to_string(k));
-    l.argv.insert(l.argv.end() - 1, {"/bin/sh", "-c", "exec \"$0\" >&-"});
+    const auto command_words = static_cast<std::ptrdiff_t>(command_for(p.path).size());
+    l.argv.insert(l.argv.end() - command_words, {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-"});
     const Result r = run(l);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 162);
@@ -216,9 +219,10 @@ TEST(BreakAtTheCreate, ClosesWhatTheOpenGave) {
     ScratchDir logs;
     const std::string log = logs / "trace";
     Launch l = launch(tracer().path, dir);
-    l.argv.insert(l.argv.end(),
-                  {"-o", log, "-e", "trace=openat,close", "-e", "inject=openat:signal=SIGINT:when=1", "-P",
-                   p.file, "-P", dir / p.file, p.path});
+    l.argv.insert(l.argv.end(), {"-o", log, "-e", "trace=openat,close", "-e",
+                                 "inject=openat:signal=SIGINT:when=1", "-P", p.file, "-P", dir / p.file});
+    const std::vector<std::string> command = command_for(p.path);
+    l.argv.insert(l.argv.end(), command.begin(), command.end());
     const Result r = run(l);
     ASSERT_TRUE(r.exited) << r.failure;
     EXPECT_EQ(r.status, 255);

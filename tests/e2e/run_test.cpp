@@ -32,11 +32,13 @@ TEST_P(EveryProgram, WritesItsSampleSilently) {
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
 }
 
+#ifndef GEN4_WITHOUT_SANITIZERS
 TEST_P(EveryProgram, SanitizedBuildWritesTheSameBytes) {
     ScratchDir dir;
     expect_silent_success(run(launch(GetParam().sanitized, dir)));
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
 }
+#endif
 
 TEST_P(EveryProgram, SecondRunTruncatesALongerFile) {
     ScratchDir dir;
@@ -46,6 +48,22 @@ TEST_P(EveryProgram, SecondRunTruncatesALongerFile) {
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
     expect_silent_success(run(launch(GetParam().path, dir)));
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
+}
+
+// An existing file over 2 GiB, sparse: a 32-bit build without 64-bit file
+// offsets could not open it (EOVERFLOW) and ended with 5 at the create.
+TEST(LargeExistingFile, IsTruncatedAndRewritten) {
+    ScratchDir dir;
+    const Program& gen4_7 = program("gen4_7");
+    constexpr off_t three_gib = off_t{3} << 30;
+    static_assert(sizeof(off_t) == 8, "the tests are built with 64-bit file offsets too");
+    const int made = open((dir / gen4_7.file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(made, 0);
+    const bool sized = ftruncate(made, three_gib) == 0;
+    close(made);
+    GEN4_REQUIRE(sized, "the scratch folder's file system cannot hold a sparse 3 GiB file");
+    expect_silent_success(run(launch(gen4_7.path, dir)));
+    EXPECT_EQ(read_file(dir / gen4_7.file), sample(gen4_7));
 }
 
 // Standard input is a file the test shares with the program: had the

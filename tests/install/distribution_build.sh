@@ -5,8 +5,9 @@
 # maintainer, a homepage), then `cmake --install --strip` into a staging
 # root and `cpack -G DEB`. Every compile takes CXXFLAGS and CPPFLAGS and no
 # -Werror, every link LDFLAGS; the installed programs are stripped,
-# hardened and need the C library alone, and each writes its sample; the
-# package names the maintainer (its changelog too) and the homepage.
+# hardened and need the C library (and its loader) alone, and each writes
+# its sample; the package names the maintainer (its changelog too) and the
+# homepage.
 # Then, configure only: CMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF leaves no
 # -flto, and a reconfigure with other flags in the environment takes them.
 # usage: distribution_build.sh CMAKE CPACK SOURCE_DIR SCRATCH CXX SAMPLES_DIR PROGRAM...
@@ -64,8 +65,16 @@ fi
 [ -z "$(ls -A "$root/usr/bin" 2>/dev/null)" ] || fail "CMAKE_INSTALL_BINDIR=games installed into usr/bin: $(ls "$root/usr/bin")"
 for program in "$@"; do
     binary=$root/usr/games/$program
+    # The C library, and on some architectures its dynamic loader too (with
+    # -fstack-protector-strong arm64, armhf, riscv64 and mips64el take the
+    # stack guard from it): never the C++ run-time library.
+    loader=$(readelf -lW "$binary" | sed -n 's|.*Requesting program interpreter: .*/\([^]/]*\)\]|\1|p')
     needed=$(readelf -dW "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
-    [ "$needed" = "libc.so.6 " ] || fail "$program needs $needed, not the C library alone"
+    case " $needed" in *" libc.so.6 "*) ;; *) fail "$program does not need the C library: $needed" ;; esac
+    for library in $needed; do
+        [ "$library" = libc.so.6 ] || [ "$library" = "$loader" ] ||
+            fail "$program needs $library, beyond the C library ($needed; its loader: ${loader:-none})"
+    done
     readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
     readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
     nm -D "$binary" | grep -q ' U __[a-z_]*_chk@' || fail "$program calls no checked (fortified) function"

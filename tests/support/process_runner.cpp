@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -86,15 +87,69 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     _exit(127);
 }
 
+#ifdef GEN4_EMULATOR
+// The ELF identity (class, byte order, machine) of a file; empty for one
+// that is no ELF file.
+std::string elf_identity(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 20> header{};
+    constexpr std::array<char, 4> magic{'\x7f', 'E', 'L', 'F'};
+    if (!in.read(header.data(), header.size()) || !std::equal(magic.begin(), magic.end(), header.begin())) {
+        return {};
+    }
+    return {header[4], header[5], header[18], header[19]};
+}
+
+// Whether the program is built for the machine the tests are built for,
+// rather than a program of the host such as a shell tool; under the
+// emulator, /proc/self/exe is the test's own program.
+bool is_emulated_program(const std::string& path) {
+    static const std::string own = elf_identity("/proc/self/exe");
+    return !own.empty() && elf_identity(path) == own;
+}
+#endif
+
+// The emulator a cross build's programs run under here, as a list of
+// words separated by '|'; empty when the program runs natively.
+std::vector<std::string> emulator_words([[maybe_unused]] const std::string& program) {
+    std::vector<std::string> words;
+#ifdef GEN4_EMULATOR
+    if (!is_emulated_program(program)) {
+        return words;
+    }
+    const std::string all = GEN4_EMULATOR;
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        const std::size_t end = std::min(all.find('|', from), all.size());
+        if (end > from) {
+            words.push_back(all.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+#endif
+    return words;
+}
+
 }  // namespace
 
 Child start(const Launch& launch) {
-    std::vector<std::string> args = launch.argv;
+    std::vector<std::string> args = emulator_words(launch.argv.at(0));
+    const bool emulated = !args.empty();
+    args.insert(args.end(), launch.argv.begin(), launch.argv.end());
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         env.emplace_back(*e);
     }
-    env.insert(env.end(), launch.extra_env.begin(), launch.extra_env.end());
+    for (const std::string& variable : launch.extra_env) {
+        // A library to preload into an emulated program is the guest's:
+        // the emulator hands it to the program, and its own loader, the
+        // host's, never sees it.
+        if (emulated && variable.rfind("LD_PRELOAD=", 0) == 0) {
+            env.push_back("QEMU_SET_ENV=" + variable);
+        } else {
+            env.push_back(variable);
+        }
+    }
     const std::vector<char*> argv = pointers(args);
     const std::vector<char*> envp = pointers(env);
 
@@ -218,7 +273,34 @@ bool ends_within(const Child& child, std::chrono::milliseconds limit) {
     }
 }
 
-bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit, std::string& why) {
+namespace {
+
+// The number /proc/PID/syscall shows for a call of this build. Under an
+// emulator the process is the emulator, a program of the host, which makes
+// the host's call with the host's number; -1 for a call not known here.
+long shown_number(long syscall_number) {
+#ifdef GEN4_EMULATOR
+    switch (syscall_number) {
+        case SYS_openat:
+            return GEN4_HOST_SYS_openat;
+        case SYS_write:
+            return GEN4_HOST_SYS_write;
+        default:
+            return -1;
+    }
+#else
+    return syscall_number;
+#endif
+}
+
+}  // namespace
+
+bool blocked_in(pid_t pid, long call, std::chrono::milliseconds limit, std::string& why) {
+    const long syscall_number = shown_number(call);
+    if (syscall_number < 0) {
+        why = "no host number known for system call " + std::to_string(call) + " under the emulator";
+        return false;
+    }
     const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
     const auto until = Clock::now() + limit;
     std::string last;
@@ -247,6 +329,12 @@ bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds{5});
     }
+}
+
+std::vector<std::string> command_for(const std::string& program) {
+    std::vector<std::string> words = emulator_words(program);
+    words.push_back(program);
+    return words;
 }
 
 Result run(const Launch& launch) {

@@ -84,6 +84,11 @@ bool ends_within(const Child& child, std::chrono::milliseconds limit);
 // in `why`, when it is not so within `limit`.
 bool blocked_in(pid_t pid, long syscall_number, std::chrono::milliseconds limit, std::string& why);
 
+// The words that run the program: under an emulator (a cross build's
+// tests on this host) the emulator's and then the program, else the
+// program alone. For a tool such as strace that starts the program itself.
+std::vector<std::string> command_for(const std::string& program);
+
 // start, then wait.
 Result run(const Launch& launch);
 

@@ -19,6 +19,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -79,7 +80,86 @@ protected:
     e2e::ScratchDir dir;
 };
 
-TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividingCode) {
+// What an integer division by zero does on the machine the tests run on.
+enum class ZeroDivision {
+    traps,             // the processor traps at the dividing instruction
+    library_raises,    // the support library's zero-divisor routine raises SIGFPE
+    gives_zero,        // no trap: the quotient is 0
+    gives_minus_one,   // no trap: the quotient is all ones
+    gives_anything,    // no trap: the quotient is undefined
+    emulator_sigtrap,  // the trap instruction the compiler adds, which the
+                       // system makes SIGFPE, arrives as SIGTRAP
+};
+
+#if defined(__aarch64__)
+constexpr ZeroDivision zero_division = ZeroDivision::gives_zero;
+#elif defined(__riscv)
+constexpr ZeroDivision zero_division = ZeroDivision::gives_minus_one;
+#elif defined(__powerpc__)
+constexpr ZeroDivision zero_division = ZeroDivision::gives_anything;
+#elif defined(__ARM_EABI__) && !defined(__ARM_FEATURE_IDIV)
+constexpr ZeroDivision zero_division = ZeroDivision::library_raises;
+#elif defined(__mips__) && defined(GEN4_UNDER_EMULATOR)
+// MIPS divides without a trap; the compiler follows each division with a
+// conditional trap (teq, code 7), which Linux turns into SIGFPE with
+// FPE_INTDIV, but qemu-user into SIGTRAP.
+constexpr ZeroDivision zero_division = ZeroDivision::emulator_sigtrap;
+#else
+constexpr ZeroDivision zero_division = ZeroDivision::traps;
+#endif
+
+// The start and size of the first symbol of the program whose name holds
+// `name`, as nm shows them; size 0 when there is none.
+std::pair<unsigned long, unsigned long> symbol_in(const char* program, const std::string& name) {
+    const std::string command = std::string("nm -S --defined-only ") + program + " 2>/dev/null";
+    FILE* nm = popen(command.c_str(), "r");
+    if (nm == nullptr) {
+        return {0, 0};
+    }
+    std::pair<unsigned long, unsigned long> found{0, 0};
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), line.size(), nm) != nullptr) {
+        char type = 0;
+        std::array<char, 256> symbol{};
+        unsigned long a = 0;
+        unsigned long s = 0;
+        if (found.second == 0 &&
+            std::sscanf(line.data(), "%lx %lx %c %255s", &a, &s, &type, symbol.data()) == 4 &&
+            std::string(symbol.data()).find(name) != std::string::npos) {
+            found = {a, s};
+#ifdef __arm__
+            found.first &= ~1UL;  // the bit that marks Thumb code
+#endif
+        }
+    }
+    pclose(nm);
+    return found;
+}
+
+TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachineTrapsOnIt) {
+    if (zero_division == ZeroDivision::emulator_sigtrap) {
+        e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
+        const e2e::Result ended = e2e::wait(child, 3000ms);
+        EXPECT_FALSE(ended.exited);
+        EXPECT_EQ(ended.status, SIGTRAP);
+        EXPECT_EQ(ended.out, "") << "no report";
+        return;
+    }
+    if (zero_division != ZeroDivision::traps && zero_division != ZeroDivision::library_raises) {
+        // No trap: the division gives a quotient, which the program ends with.
+        const e2e::Result ended = [&] {
+            e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
+            return e2e::wait(child, 3000ms);
+        }();
+        EXPECT_TRUE(ended.exited) << ended.failure;
+        EXPECT_EQ(ended.out, "") << "no report";
+        if (zero_division == ZeroDivision::gives_zero) {
+            EXPECT_EQ(ended.status, 0);
+        } else if (zero_division == ZeroDivision::gives_minus_one) {
+            EXPECT_EQ(ended.status, 255);
+        }
+        return;
+    }
     const std::regex form(R"(Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
     std::string first_place;
     for (int run = 0; run < 2; ++run) {
@@ -96,32 +176,16 @@ TEST_F(TrapsTest, ADivisionTrapEndsWith200AtTheSameNonZeroPlaceInsideTheDividing
         }
     }
     // segment * 16 + offset is the byte offset in the image: it lies in the
-    // code of the function that divides.
+    // code of the function that divides, or of the library routine that
+    // raised the signal for it.
     const unsigned long segment = std::stoul(first_place.substr(0, 4), nullptr, 16);
     const unsigned long offset = std::stoul(first_place.substr(5, 4), nullptr, 16);
     const unsigned long linear = segment * 16 + offset;
-    const std::string command =
-        std::string("nm -S --defined-only ") + GEN4_DIVISION_TRAP_PROGRAM + " 2>/dev/null";
-    FILE* nm = popen(command.c_str(), "r");
-    ASSERT_NE(nm, nullptr);
-    unsigned long start_address = 0;
-    unsigned long size = 0;
-    std::array<char, 512> line{};
-    while (std::fgets(line.data(), line.size(), nm) != nullptr) {
-        char type = 0;
-        std::array<char, 256> symbol{};
-        unsigned long a = 0;
-        unsigned long s = 0;
-        if (std::sscanf(line.data(), "%lx %lx %c %255s", &a, &s, &type, symbol.data()) == 4 &&
-            std::string(symbol.data()).find("divide_by_zero") != std::string::npos) {
-            start_address = a;
-            size = s;
-        }
-    }
-    pclose(nm);
-    GEN4_REQUIRE(size != 0,
-                 "nm could not show the symbol divide_by_zero (Debian package binutils); the place was " +
-                     first_place);
+    const std::string routine =
+        zero_division == ZeroDivision::library_raises ? "__aeabi_idiv0" : "divide_by_zero";
+    const auto [start_address, size] = symbol_in(GEN4_DIVISION_TRAP_PROGRAM, routine);
+    GEN4_REQUIRE(size != 0, "nm could not show the symbol " + routine +
+                                " (Debian package binutils); the place was " + first_place);
     EXPECT_GE(linear, start_address);
     EXPECT_LT(linear, start_address + size);
 }
