@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# A large parameter set, made by the README's "Adding a parameter set" in a
-# copy of the tree (gen4_8, order ORDER, bound BOUND; by default 1000 and
-# 999), against the C writer and the limit (instructions.sh says what they
-# are):
-#   - callgrind's instructions, data reads and conditional branches at that
-#     order (--cache-sim=yes --branch-sim=yes);
-#   - wall time with hyperfine at that order and at gen4_7's (99), and the
-#     ratio of the means to the C writer's.
+# Two large parameter sets, made by the README's "Adding a parameter set"
+# in a copy of the tree (gen4_8 of order ORDER, by default 1000, and gen4_9
+# of order 300, both of bound BOUND, by default 999), against the C writer
+# and the limit (instructions.sh says what they are):
+#   - callgrind's instructions, data reads and conditional branches at
+#     order ORDER (--cache-sim=yes --branch-sim=yes);
+#   - wall time with hyperfine at gen4_7's order (99), at 300 and at ORDER:
+#     rounds that take the three programs in turn, so that a change in the
+#     machine's load falls on all three alike; the median of the rounds'
+#     medians and the least time seen, each against the C writer's.
 # Runs in a fixed environment (common.sh). Takes a few minutes: the copy is
-# configured and built.
+# configured and built. Wall time on a busy machine says little: see the
+# load figures printed with it.
 #
 #   bench/large_set.sh [ORDER [BOUND]]
 set -euo pipefail
@@ -19,33 +22,46 @@ need cmake cmake
 need ninja ninja-build
 order=${1:-1000} bound=${2:-999}
 
-# The recipe's steps 1 to 4 (the page is not needed to build a program).
+# The recipe's steps 1 to 4 (the page is not needed to build a program),
+# once for each set.
 tree=$work/tree
 mkdir -p "$tree"
 (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
     (cd "$tree" && tar -xf -)
-sed -i "s|^inline constexpr GeneratorParams gen4_7{.*};\$|&\ninline constexpr GeneratorParams gen4_8{$order, $bound, \"4_8.tst\"};|" \
-    "$tree/generator/parameter_sets.h"
-sed 's/gen4_7/gen4_8/g' "$tree/programs/gen4_7.cpp" >"$tree/programs/gen4_8.cpp"
-sed -i 's|^gen4_add_program(gen4_7)$|&\ngen4_add_program(gen4_8)|' "$tree/programs/CMakeLists.txt"
-awk -v size="$order" -v bound="$bound" -f "$tree/tests/parameter_sets/reference_matrix.awk" >"$work/4_8.tst"
-grep -q 'gen4_8{' "$tree/generator/parameter_sets.h" && grep -q 'gen4_add_program(gen4_8)' "$tree/programs/CMakeLists.txt" ||
-    { echo "the recipe no longer fits the tree" >&2; exit 1; }
-(cd "$tree" && cmake --preset release >/dev/null && cmake --build build -j 2 --target gen4_7 gen4_8 >/dev/null)
+add_set() {
+    local name=$1 n=$2 file=$3
+    sed -i "s|^inline constexpr GeneratorParams gen4_7{.*};\$|&\ninline constexpr GeneratorParams $name{$n, $bound, \"$file\"};|" \
+        "$tree/generator/parameter_sets.h"
+    sed "s/gen4_7/$name/g" "$tree/programs/gen4_7.cpp" >"$tree/programs/$name.cpp"
+    sed -i "s|^gen4_add_program(gen4_7)\$|&\ngen4_add_program($name)|" "$tree/programs/CMakeLists.txt"
+    awk -v size="$n" -v bound="$bound" -f "$tree/tests/parameter_sets/reference_matrix.awk" >"$work/$file"
+    grep -q "$name{" "$tree/generator/parameter_sets.h" && grep -q "gen4_add_program($name)" "$tree/programs/CMakeLists.txt" ||
+        { echo "the recipe no longer fits the tree" >&2; exit 1; }
+}
+add_set gen4_9 300 4_9.tst
+add_set gen4_8 "$order" 4_8.tst
+(cd "$tree" && cmake --preset release >/dev/null && cmake --build build -j 2 --target gen4_7 gen4_8 gen4_9 >/dev/null)
+cp "$source_dir/tests/samples/4_7.tst" "$work/4_7.tst"
 
-build_references "$work/large" "$order" "$bound" 4_8.tst
-build_references "$work/small" 99 99 4_7.tst
-same_bytes "$tree/build/programs/gen4_8" 4_8.tst "$work/4_8.tst"
-for reference in c_writer limit; do
-    same_bytes "$work/large/$reference" 4_8.tst "$work/4_8.tst"
-    same_bytes "$work/small/$reference" 4_7.tst "$source_dir/tests/samples/4_7.tst"
-done
+# name order file
+sets="gen4_7 99 4_7.tst
+gen4_9 300 4_9.tst
+gen4_8 $order 4_8.tst"
+while read -r name n file; do
+    b=$bound
+    [ "$name" = gen4_7 ] && b=99
+    build_references "$work/$name" "$n" "$b" "$file"
+    cp "$tree/build/programs/$name" "$work/$name/program"
+    for who in program c_writer limit; do
+        same_bytes "$work/$name/$who" "$file" "$work/$file"
+    done
+done <<<"$sets"
 
 echo "order $order, bound $bound: callgrind --cache-sim=yes --branch-sim=yes"
 printf '%-10s %12s %12s %12s\n' "" instructions "data reads" branches
 declare -A figures
 for who in program c_writer limit; do
-    if [ "$who" = program ]; then binary=$tree/build/programs/gen4_8; else binary=$work/large/$who; fi
+    binary=$work/gen4_8/$who
     # Ir Dr Bc: instructions, data reads, conditional branches.
     read -r ir dr bc < <(callgrind_counts "$binary" --cache-sim=yes --branch-sim=yes |
         awk 'NR == 1 { for (k = 1; k <= NF; ++k) at[$k] = k }
@@ -57,22 +73,38 @@ read -r pi pd pb <<<"${figures[program]}"
 read -r ci cd cb <<<"${figures[c_writer]}"
 printf '%-10s %12s %12s %12s\n' "ratio" "$(ratio "$pi" "$ci")" "$(ratio "$pd" "$cd")" "$(ratio "$pb" "$cb")"
 
-# Wall time: each program in a scratch folder of its own, which it writes
-# again on every run; no shell in between.
-mean() {
-    local dir
-    dir=$(mktemp -d "$work/wall.XXXX")
-    (cd "$dir" && hyperfine -N --warmup 50 --runs "$2" --export-json "$dir/t.json" "$1" >/dev/null 2>&1)
-    sed -n 's/^ *"mean": \([0-9.e-]*\),.*/\1/p' "$dir/t.json" | head -n 1
-}
+# Wall time: in a scratch folder for each set, whose file each program
+# writes again on every run; no shell in between.
+rounds=5
 echo
-echo "wall time, mean of hyperfine's runs (ms), and the ratio to the C writer"
-for at in small large; do
-    if [ "$at" = small ]; then program=$tree/build/programs/gen4_7 n=99 runs=1000
-    else program=$tree/build/programs/gen4_8 n=$order runs=300; fi
-    p=$(mean "$program" "$runs")
-    c=$(mean "$work/$at/c_writer" "$runs")
-    l=$(mean "$work/$at/limit" "$runs")
-    awk -v n="$n" -v p="$p" -v c="$c" -v l="$l" \
-        'BEGIN { printf "  N = %-5s program %8.3f   C writer %8.3f   limit %8.3f   ratio %.3f\n", n, p * 1000, c * 1000, l * 1000, p / c }'
-done
+echo "wall time (ms) over $rounds rounds: median of the rounds' medians, least time, and CPU time (user and"
+echo "system, median of the rounds' means); each against the C writer"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+while read -r name n file; do
+    dir=$(mktemp -d "$work/wall.XXXX")
+    runs=$((n >= 1000 ? 40 : 200))
+    for round in $(seq "$rounds"); do
+        (cd "$dir" && hyperfine -N --warmup 10 --runs "$runs" --export-csv "$dir/round$round.csv" \
+            "$work/$name/program" "$work/$name/c_writer" "$work/$name/limit" >/dev/null 2>&1)
+    done
+    # command,mean,stddev,median,user,system,min,max
+    cat "$dir"/round*.csv | awk -F, -v n="$n" '
+        $1 ~ /\/program$/ { w = "p" } $1 ~ /\/c_writer$/ { w = "c" } $1 ~ /\/limit$/ { w = "l" }
+        $1 == "command" { next }
+        { ++k[w]; med[w, k[w]] = $4; cpu[w, k[w]] = $5 + $6; if (!(w in least) || $7 < least[w]) least[w] = $7 }
+        function median(a, w,   i, j, t, m, v) {
+            m = k[w]
+            for (i = 1; i <= m; ++i) v[i] = a[w, i]
+            for (i = 1; i <= m; ++i) for (j = i + 1; j <= m; ++j)
+                if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+            return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+        }
+        END {
+            p = median(med, "p"); c = median(med, "c"); l = median(med, "l")
+            printf "  N = %-5s median: program %8.3f  C writer %8.3f  limit %8.3f  ratio %.3f\n", n, p * 1000, c * 1000, l * 1000, p / c
+            printf "  %-9s least:  program %8.3f  C writer %8.3f  limit %8.3f  ratio %.3f\n", "", least["p"] * 1000, least["c"] * 1000, least["l"] * 1000, least["p"] / least["c"]
+            p = median(cpu, "p"); c = median(cpu, "c"); l = median(cpu, "l")
+            printf "  %-9s CPU:    program %8.3f  C writer %8.3f  limit %8.3f  ratio %.3f\n", "", p * 1000, c * 1000, l * 1000, p / c
+        }'
+done <<<"$sets"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
