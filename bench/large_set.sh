@@ -6,9 +6,10 @@
 #   - callgrind's instructions, data reads and conditional branches at
 #     order ORDER (--cache-sim=yes --branch-sim=yes);
 #   - wall time with hyperfine at gen4_7's order (99), at 300 and at ORDER:
-#     rounds that take the three programs in turn, so that a change in the
-#     machine's load falls on all three alike; the median of the rounds'
-#     medians and the least time seen, each against the C writer's.
+#     rounds that take the three programs in turn, each round starting with
+#     the next, so that a change in the machine's load falls on all three
+#     alike; the median of the rounds' medians, the least time seen and the
+#     CPU time (user and system), each against the C writer's.
 # Runs in a fixed environment (common.sh). Takes a few minutes: the copy is
 # configured and built. Wall time on a busy machine says little: see the
 # load figures printed with it.
@@ -75,7 +76,7 @@ printf '%-10s %12s %12s %12s\n' "ratio" "$(ratio "$pi" "$ci")" "$(ratio "$pd" "$
 
 # Wall time: in a scratch folder for each set, whose file each program
 # writes again on every run; no shell in between.
-rounds=5
+rounds=6
 echo
 echo "wall time (ms) over $rounds rounds: median of the rounds' medians, least time, and CPU time (user and"
 echo "system, median of the rounds' means); each against the C writer"
@@ -83,9 +84,12 @@ echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 while read -r name n file; do
     dir=$(mktemp -d "$work/wall.XXXX")
     runs=$((n >= 1000 ? 40 : 200))
+    commands=("$work/$name/program" "$work/$name/c_writer" "$work/$name/limit")
     for round in $(seq "$rounds"); do
+        # Each round starts with the next of the three.
+        first=$((round % 3))
         (cd "$dir" && hyperfine -N --warmup 10 --runs "$runs" --export-csv "$dir/round$round.csv" \
-            "$work/$name/program" "$work/$name/c_writer" "$work/$name/limit" >/dev/null 2>&1)
+            "${commands[@]:first}" "${commands[@]:0:first}" >/dev/null 2>&1)
     done
     # command,mean,stddev,median,user,system,min,max
     cat "$dir"/round*.csv | awk -F, -v n="$n" '

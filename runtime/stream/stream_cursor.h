@@ -1,17 +1,20 @@
 // A run of write statements on one output stream, with the stream's cursor
 // and the outcome of its checks held apart from the record, in registers.
 //
-// Nothing but the stream's own operations can see the record between the
-// moments it calls the system: a write-out or a flush, and with them a
-// keyboard break or a device error; the termination, which closes the
-// stream, follows a check that found an error stored by one of those
-// operations. So an item that fits what is left of the buffer, without
-// filling it, on a stream that takes items and flushes nothing at a
-// statement's end, goes straight in, with no record field read or written.
-// Every other item, and every statement end that has work to do, goes
-// through the record's own operation, with the record brought up to date
-// first and read back after. The bytes, the moments of the write-outs and
-// the codes stored are those of the record's operations.
+// The record is seen from outside the statements only where the stream
+// calls the system, at a write-out or a flush (a keyboard break or a device
+// error can end the program there), and at the termination after a failed
+// check, whose error one of those calls stored. So an item that fits what
+// is left of the buffer without filling it, on a stream that takes items
+// and flushes nothing at a statement's end, goes straight in, with no field
+// of the record read or written. Every other item, and every statement end
+// that has work to do, goes through the record's own operation, with the
+// record brought up to date first and read back after. The bytes, the
+// moments of the write-outs and the codes stored are those of the record's
+// operations.
+//
+// While a cursor is in use, its stream takes no other operation; its
+// `hand_back` comes before the next (the close).
 #pragma once
 
 #include "runtime/stream/format_decimal.h"
