@@ -9,7 +9,9 @@
 #     rounds that take the three programs in turn, each round starting with
 #     the next, so that a change in the machine's load falls on all three
 #     alike; the median of the rounds' medians, the least time seen and the
-#     CPU time (user and system), each against the C writer's.
+#     CPU time (user and system), each against the C writer's; and the
+#     program and the C writer in interleaved pairs, the median of the
+#     pairs' ratios, which moves least with the load.
 # Runs in a fixed environment (common.sh). Takes a few minutes: the copy is
 # configured and built. Wall time on a busy machine says little: see the
 # load figures printed with it.
@@ -110,5 +112,31 @@ while read -r name n file; do
             p = median(cpu, "p"); c = median(cpu, "c"); l = median(cpu, "l")
             printf "  %-9s CPU:    program %8.3f  C writer %8.3f  limit %8.3f  ratio %.3f\n", "", p * 1000, c * 1000, l * 1000, p / c
         }'
+done <<<"$sets"
+
+# Pairs: the program and the C writer run one after the other, in turns
+# of who goes first, and the median of the pairs' ratios. What the load
+# does to one run of a pair it mostly does to the other, so this figure
+# moves least with it. Each run is timed by the shell around its start
+# and end, alike for both.
+echo
+echo "wall time in pairs: the median of the ratios program / C writer"
+while read -r name n file; do
+    dir=$(mktemp -d "$work/pairs.XXXX")
+    pairs=$((n >= 1000 ? 150 : 600))
+    (
+        cd "$dir"
+        program=$work/$name/program c_writer=$work/$name/c_writer
+        for k in $(seq "$pairs"); do
+            if [ $((k % 2)) -eq 0 ]; then
+                t0=$EPOCHREALTIME; "$program"; t1=$EPOCHREALTIME; "$c_writer"; t2=$EPOCHREALTIME
+                echo "$((${t1/./} - ${t0/./})) $((${t2/./} - ${t1/./}))"
+            else
+                t0=$EPOCHREALTIME; "$c_writer"; t1=$EPOCHREALTIME; "$program"; t2=$EPOCHREALTIME
+                echo "$((${t2/./} - ${t1/./})) $((${t1/./} - ${t0/./}))"
+            fi
+        done
+    ) | awk '{ print $1 / $2 }' | sort -g |
+        awk -v n="$n" '{ r[NR] = $1 } END { printf "  N = %-5s %s pairs, ratio %.3f\n", n, NR, r[int((NR + 1) / 2)] }'
 done <<<"$sets"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
