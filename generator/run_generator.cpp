@@ -3,6 +3,7 @@
 #include "generator/check_locations.h"
 #include "generator/random_source.h"
 #include "runtime/frame/frame.h"
+#include "runtime/stream/stream_cursor.h"
 #include "runtime/stream/text_stream.h"
 
 namespace {
@@ -41,21 +42,25 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
 
     fill_matrix(matrix, params.max_weight);
 
+    // The statements go in through a cursor held in registers; the record
+    // is brought up to date wherever anything else can see it.
+    StreamCursor output(standard_output);
     const std::int16_t n = matrix.order();
-    write_integer(standard_output, n, 0);
-    end_line(standard_output);
+    output.write_integer(n, 0);
+    output.end_line();
     check_io(check_location::first_line);
 
     for (std::int16_t i = 1; i <= n; ++i) {
         for (std::int16_t j = 1; j <= n; ++j) {
-            write_integer(standard_output, matrix.at(i, j), 0);
-            write_char(standard_output, ' ', 0);
-            end_statement(standard_output);
+            output.write_integer(matrix.at(i, j), 0);
+            output.write_char(' ', 0);
+            output.end_statement();
             check_io(check_location::element);
         }
-        end_line(standard_output);
+        output.end_line();
         check_io(check_location::row_end);
     }
+    output.hand_back();
 
     close(standard_output);
     check_io(check_location::close);

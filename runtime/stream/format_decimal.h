@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace runtime {
@@ -36,6 +37,46 @@ constexpr DecimalText format_decimal(std::int32_t value) {
     }
     out.first = static_cast<std::uint8_t>(pos);
     return out;
+}
+
+// The number of decimal digits of a magnitude. The values written are
+// mostly short: they are told apart by a comparison or two.
+constexpr std::uint16_t digit_count(std::uint32_t magnitude) {
+    if (magnitude < 100U) {
+        return magnitude < 10U ? 1 : 2;
+    }
+    std::uint16_t digits = 3;
+    for (std::uint32_t bound = 1000U; magnitude >= bound && digits < 10; bound *= 10U) {
+        ++digits;
+    }
+    return digits;
+}
+
+// "00" to "99", for two digits at a time.
+inline constexpr auto digit_pairs = [] {
+    std::array<std::uint8_t, 200> pairs{};
+    for (std::size_t k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<std::uint8_t>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<std::uint8_t>('0' + k % 10);
+    }
+    return pairs;
+}();
+
+// Stores the `length` (digit_count) digits of a magnitude from `to` on, two
+// at a time from the last: the same text as format_decimal's.
+inline void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
+    std::uint8_t* at = to + length;
+    while (magnitude >= 100U) {
+        const std::uint32_t pair = (magnitude % 100U) * 2U;
+        magnitude /= 100U;
+        at -= 2;
+        std::memcpy(at, &digit_pairs[pair], 2);
+    }
+    if (magnitude >= 10U) {
+        std::memcpy(to, &digit_pairs[magnitude * 2U], 2);
+    } else {
+        to[0] = static_cast<std::uint8_t>('0' + magnitude);
+    }
 }
 
 }  // namespace runtime

@@ -1,5 +1,5 @@
-// The stream's records and its operations, but for the item writes
-// (item_writes.cpp).
+// The stream's records and its operations, but for the item writes and the
+// statement ends (item_writes.cpp).
 #include "runtime/stream/text_stream.h"
 
 #include "runtime/codes.h"
@@ -19,8 +19,6 @@ namespace {
 // A name arrives as a counted string, whose one-byte length cannot exceed
 // 255; the record keeps at most 79 of them.
 constexpr std::size_t max_counted_length = 255;
-
-constexpr std::array<std::uint8_t, 2> line_end{13, 10};
 
 void open_stream(TextStream& stream, StreamMode target) {
     switch (stream.mode) {
@@ -91,22 +89,6 @@ void close(TextStream& stream) {
         default:
             io_result = codes::not_open;
             return;
-    }
-}
-
-void end_statement(TextStream& stream) {
-    if (stream.flush_func != nullptr && io_result == 0) {
-        call_stream_func(stream, stream.flush_func);
-    }
-}
-
-void end_line(TextStream& stream) {
-    // The flush follows when the line end was taken in, even if writing out
-    // a full buffer on the way failed.
-    const bool taken = io_result == 0 && stream.mode == StreamMode::output;
-    write_bytes(stream, line_end);
-    if (taken && stream.flush_func != nullptr) {
-        call_stream_func(stream, stream.flush_func);
     }
 }
 

@@ -81,6 +81,11 @@ void write_integer(TextStream& stream, std::int32_t value, std::int16_t width);
 void end_statement(TextStream& stream);
 void end_line(TextStream& stream);
 
+// Whether an item may enter the buffer now: no error pending, and the
+// stream open for output. An item the stream does not take stores 105
+// when no error is pending, and nothing else.
+bool takes_items(const TextStream& stream);
+
 // The two steps through which items enter the buffer.
 void write_blanks(TextStream& stream, std::uint16_t count);
 void write_bytes(TextStream& stream, std::span<const std::uint8_t> bytes);

@@ -1,7 +1,8 @@
-/* The floor: the least a program can do to write one of the files. It
- * draws the same matrix and writes the same bytes with the same 128-byte
- * writes and a final short one, and nothing else: no checks, no traps, no
- * error report. Built with -DORDER=, -DBOUND= and -DNAME=. */
+/* The C writer: a plain C program, dynamically linked with the C library,
+ * that writes one of the files. It draws the same matrix and writes the
+ * same bytes with the same 128-byte writes and a final short one, and
+ * nothing else: no checks, no traps, no error report. Built with -DORDER=,
+ * -DBOUND= and -DNAME=. */
 #include <fcntl.h>
 #include <stdint.h>
 #include <unistd.h>

@@ -1,0 +1,169 @@
+// A run of write statements on one output stream, with the stream's cursor
+// and the outcome of its checks held apart from the record, in registers.
+//
+// The record is seen from outside the statements only where the stream
+// calls the system, at a write-out or a flush (a keyboard break or a device
+// error can end the program there), and at the termination after a failed
+// check, whose error one of those calls stored. So an item that fits what
+// is left of the buffer without filling it, on a stream that takes items
+// and flushes nothing at a statement's end, goes straight in, with no field
+// of the record read or written. Every other item, and every statement end
+// that has work to do, goes through the record's own operation, with the
+// record brought up to date first and read back after. The bytes, the
+// moments of the write-outs and the codes stored are those of the record's
+// operations.
+//
+// While a cursor is in use, its stream takes no other operation; its
+// `hand_back` comes before the next (the close).
+#pragma once
+
+#include "runtime/stream/format_decimal.h"
+#include "runtime/stream/text_stream.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace runtime {
+
+// A build that asks for size before speed (-Os, as the MS-DOS one does)
+// takes every item through the record: there the straight way is not worth
+// its bytes.
+#ifdef __OPTIMIZE_SIZE__
+inline constexpr bool items_go_straight = false;
+#else
+inline constexpr bool items_go_straight = true;
+#endif
+
+class StreamCursor {
+public:
+    // Takes the cursor from an output stream's record.
+    explicit StreamCursor(TextStream& stream) : stream_(stream) { take(); }
+
+    void write_integer(std::int32_t value, std::int16_t width) {
+        const auto magnitude = static_cast<std::uint32_t>(value);
+        if (items_go_straight && width <= 1) {
+            // One or two digits most of the time; a negative value, whose
+            // magnitude here is above 99, takes the record's way.
+            if (magnitude < 10U) {
+                if (pos_ + 1 < straight_end_) {
+                    buffer_[pos_] = static_cast<std::uint8_t>('0' + magnitude);
+                    pos_ += 1;
+                    return;
+                }
+            } else if (magnitude < 100U) {
+                if (pos_ + 2 < straight_end_) {
+                    std::memcpy(buffer_ + pos_, &digit_pairs[magnitude * 2U], 2);
+                    pos_ += 2;
+                    return;
+                }
+            } else if (value > 0) {
+                const std::uint16_t length = digit_count(magnitude);
+                if (pos_ + length < straight_end_) {
+                    store_digits(buffer_ + pos_, magnitude, length);
+                    pos_ += length;
+                    return;
+                }
+            }
+        }
+        if (items_go_straight) {
+            write_integer_through(stream_, pos_, value, width);
+            take();
+        } else {
+            runtime::write_integer(stream_, value, width);
+        }
+    }
+
+    void write_char(char ch, std::int16_t width) {
+        if (items_go_straight && width <= 1 && pos_ + 1 < straight_end_) {
+            buffer_[pos_] = static_cast<std::uint8_t>(ch);
+            ++pos_;
+            return;
+        }
+        if (items_go_straight) {
+            write_char_through(stream_, pos_, ch, width);
+            take();
+        } else {
+            runtime::write_char(stream_, ch, width);
+        }
+    }
+
+    // A stream that takes items straight in has nothing to flush.
+    void end_statement() {
+        if (straight_end_ == 0) {
+            if (items_go_straight) {
+                end_statement_through(stream_, pos_);
+                take();
+            } else {
+                runtime::end_statement(stream_);
+            }
+        }
+    }
+
+    void end_line() {
+        if (items_go_straight && pos_ + 2 < straight_end_) {
+            buffer_[pos_] = 13;
+            buffer_[pos_ + 1] = 10;
+            pos_ += 2;
+            return;
+        }
+        if (items_go_straight) {
+            end_line_through(stream_, pos_);
+            take();
+        } else {
+            runtime::end_line(stream_);
+        }
+    }
+
+    // Brings the record up to date at the end of the run: the stream's
+    // own operations take over from here.
+    void hand_back() {
+        if (items_go_straight) {
+            stream_.buffer_pos = static_cast<std::uint16_t>(pos_);
+        }
+    }
+
+private:
+    // Reads the record back: an item may go straight in below
+    // `straight_end_`, which is 0 while the stream takes no items or
+    // flushes at every statement's end.
+    void take() {
+        if (!items_go_straight) {
+            return;
+        }
+        pos_ = stream_.buffer_pos;
+        buffer_ = stream_.buffer;
+        const bool straight = takes_items(stream_) && stream_.flush_func == nullptr;
+        straight_end_ = straight ? stream_.buffer_size : 0;
+    }
+
+    // The record's own operations, with the record brought up to date
+    // first; the caller reads it back after. Out of line: they are the rare
+    // way, and they take no address of the cursor, which stays in
+    // registers.
+    [[gnu::noinline]] static void write_integer_through(TextStream& stream, unsigned pos, std::int32_t value,
+                                                        std::int16_t width) {
+        stream.buffer_pos = static_cast<std::uint16_t>(pos);
+        runtime::write_integer(stream, value, width);
+    }
+    [[gnu::noinline]] static void write_char_through(TextStream& stream, unsigned pos, char ch,
+                                                     std::int16_t width) {
+        stream.buffer_pos = static_cast<std::uint16_t>(pos);
+        runtime::write_char(stream, ch, width);
+    }
+    [[gnu::noinline]] static void end_statement_through(TextStream& stream, unsigned pos) {
+        stream.buffer_pos = static_cast<std::uint16_t>(pos);
+        runtime::end_statement(stream);
+    }
+    [[gnu::noinline]] static void end_line_through(TextStream& stream, unsigned pos) {
+        stream.buffer_pos = static_cast<std::uint16_t>(pos);
+        runtime::end_line(stream);
+    }
+
+    TextStream& stream_;
+    std::uint8_t* buffer_ = nullptr;
+    // Held as wide as a register: a cursor never passes the buffer's size.
+    unsigned pos_ = 0;
+    unsigned straight_end_ = 0;
+};
+
+}  // namespace runtime
