@@ -273,7 +273,7 @@ protected:
 TEST_F(SmallFileSystem, FullDiskKeepsWhatFitAndReportsShortWrite) {
     constexpr std::size_t capacity = 4096;
     if (!mount_tmpfs(0, "size=" + std::to_string(capacity))) {
-        GEN4_REQUIRE(false, why_not_);
+        GEN4_REQUIRE_PRIVILEGE(false, why_not_);
     }
     for (const char* name : {"gen4_6", "gen4_7"}) {
         const Program& p = program(name);
@@ -295,7 +295,7 @@ TEST_F(SmallFileSystem, FullDiskKeepsWhatFitAndReportsShortWrite) {
 
 TEST_F(SmallFileSystem, NoInodeLeftDeniesTheCreate) {
     if (!mount_tmpfs(0, "size=65536,nr_inodes=1")) {
-        GEN4_REQUIRE(false, why_not_);
+        GEN4_REQUIRE_PRIVILEGE(false, why_not_);
     }
     const Program& p = program("gen4_6");
     expect_failure(run(launch(p.path, dir_)), 5, check_location::create);
@@ -304,7 +304,7 @@ TEST_F(SmallFileSystem, NoInodeLeftDeniesTheCreate) {
 
 TEST_F(SmallFileSystem, ReadOnlyMountIsWriteProtected) {
     if (!mount_tmpfs(MS_RDONLY, "size=65536")) {
-        GEN4_REQUIRE(false, why_not_);
+        GEN4_REQUIRE_PRIVILEGE(false, why_not_);
     }
     const Program& p = program("gen4_6");
     expect_failure(run(launch(p.path, dir_)), 150, check_location::create);

@@ -16,7 +16,8 @@ namespace e2e {
 namespace {
 
 struct Tracer {
-    std::string path;     // empty when there is none
+    std::string path;  // empty when there is none
+    bool installed = false;
     std::string why_not;  // why not
 };
 
@@ -35,6 +36,7 @@ const Tracer& tracer() {
             t.why_not = "strace is not installed (Debian package strace)";
             return t;
         }
+        t.installed = true;
         ScratchDir dir;
         Launch probe;
         probe.argv = {t.path, "-o", "/dev/null", "/bin/true"};
@@ -61,7 +63,9 @@ Launch injected(const Program& p, const ScratchDir& dir, const std::string& inje
     return l;
 }
 
-#define REQUIRE_TRACER() GEN4_REQUIRE(!tracer().path.empty(), tracer().why_not)
+#define REQUIRE_TRACER()                                \
+    GEN4_REQUIRE(tracer().installed, tracer().why_not); \
+    GEN4_REQUIRE_PRIVILEGE(!tracer().path.empty(), tracer().why_not)
 
 struct Fault {
     const char* error;  // as strace names it

@@ -268,8 +268,9 @@ TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
 // a successful run puts nothing on it, a failed one exactly the report.
 TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    GEN4_REQUIRE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
-                 std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
+    GEN4_REQUIRE_PRIVILEGE(
+        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
+        std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     termios raw{};

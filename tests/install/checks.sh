@@ -3,28 +3,48 @@
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
+# skip REASON: ends the test as skipped (77), the reason printed and added
+# to the run's list of skipped tests (GEN4_SKIP_LOG, under the name
+# GEN4_TEST_NAME) when the test is given one.
+skip() {
+    echo "SKIPPED: $1"
+    if [ -n "${GEN4_SKIP_LOG:-}" ]; then
+        echo "${GEN4_TEST_NAME:-$0}: $1" >>"$GEN4_SKIP_LOG"
+    fi
+    exit 77
+}
+
 # need TOOL PACKAGE: ends the test when TOOL is not installed, naming the
-# Debian package that has it: skipped (77), or failed under CI.
+# Debian package that has it: skipped, or failed under CI.
 need() {
     command -v "$1" >/dev/null 2>&1 && return 0
     if [ -n "${CI:-}" ]; then
         echo "FAILED: $1 is not installed (Debian package $2), and CI is set"
         exit 1
     fi
-    echo "SKIPPED: $1 is not installed (Debian package $2)"
-    exit 77
+    skip "$1 is not installed (Debian package $2)"
 }
 
+# How long one run of a program may take, in seconds; one that runs on is
+# killed with everything it started.
+run_limit=${GEN4_RUN_LIMIT:-30}
+
 # check_run PROGRAM_PATH NAME RUN_DIR SAMPLES_DIR WHAT: runs the program in
-# a scratch folder of its own; it must print nothing, end with 0 and write
-# its sample file.
+# a scratch folder of its own, within run_limit; it must print nothing, end
+# with 0 and write its sample file.
 check_run() {
     path=$1 name=$2 run=$3 samples=$4 what=$5
     file=${name#gen}.tst
     mkdir -p "$run"
-    (cd "$run" && "$path" >stdout 2>stderr)
+    # timeout gives the program a process group of its own and ends it
+    # all; 124 when the limit passed.
+    (cd "$run" && exec timeout -k 2 "$run_limit" "$path" >stdout 2>stderr)
     status=$?
-    [ "$status" -eq 0 ] || fail "$what exited with $status"
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        fail "$what did not end within $run_limit s"
+    elif [ "$status" -ne 0 ]; then
+        fail "$what exited with $status"
+    fi
     if [ -s "$run/stdout" ] || [ -s "$run/stderr" ]; then
         fail "$what printed something"
     fi

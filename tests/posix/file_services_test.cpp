@@ -200,7 +200,7 @@ TEST_F(FileServices, AccessDeniedWithoutPermission) {
                mismatch("open an unreadable file", platform::open_read(at("unreadable").c_str()).error, 5) +
                mismatch("create in a locked folder", platform::create(at("locked/new").c_str()).error, 5);
     });
-    GEN4_REQUIRE(!found.starts_with("skip:"), found + " (privilege: setuid)");
+    GEN4_REQUIRE_PRIVILEGE(!found.starts_with("skip:"), found + " (privilege: setuid)");
     EXPECT_EQ(found, "");
 }
 
@@ -424,8 +424,9 @@ TEST_F(FileServices, ReadGivesTheBytesOrItsNumber) {
 
     // A terminal whose other side has gone fails with EIO.
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    GEN4_REQUIRE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
-                 std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
+    GEN4_REQUIRE_PRIVILEGE(
+        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
+        std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     close(slave);

@@ -51,6 +51,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // In the child, between fork and exec: only system calls from here on.
 [[noreturn]] void start_child(const Launch& launch, char* const* argv, char* const* envp, int out_w,
                               int err_w) {
+    // A group of its own, so that whatever it starts (a tracer's tracee)
+    // is ended with it.
+    setpgid(0, 0);
     const int in = launch.stdin_fd >= 0 ? launch.stdin_fd : open("/dev/null", O_RDONLY);
     dup2(in, STDIN_FILENO);
     dup2(launch.stdout_fd >= 0 ? launch.stdout_fd : out_w, STDOUT_FILENO);
@@ -165,11 +168,14 @@ Child start(const Launch& launch) {
     if (pid == 0) {
         start_child(launch, argv.data(), envp.data(), out_pipe[1], err_pipe[1]);
     }
+    // Also here: the group must exist before any kill of it, whichever of
+    // the two runs first.
+    setpgid(pid, pid);
     close(out_pipe[1]);
     close(err_pipe[1]);
     const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (ended < 0) {
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         throw std::runtime_error("pidfd_open failed");
     }
@@ -222,13 +228,16 @@ Result wait(Child& child, std::chrono::milliseconds limit) {
                 result.failure = "the pipes stayed open after the kill";
                 break;
             }
-            kill(child.pid, SIGKILL);
+            kill(-child.pid, SIGKILL);
             result.timed_out = true;
             until = Clock::now() + grace;
             continue;
         }
         if (fds[2].fd >= 0 && fds[2].revents != 0) {
             fds[2].fd = -1;
+            // The program has ended but is not reaped, so its number still
+            // names its group: nothing it left running outlives the run.
+            kill(-child.pid, SIGKILL);
             if (!reap(child.pid, wstatus, result.failure)) {
                 break;
             }

@@ -62,17 +62,19 @@ struct Child {
     int ended = -1;  // a descriptor that becomes readable when it ends
 };
 
-// Starts the program with signal dispositions at their defaults (SIGINT
-// ignored if asked), no blocked signals and no descriptor open beyond 0,
-// 1 and 2.
+// Starts the program in a process group of its own, with signal
+// dispositions at their defaults (SIGINT ignored if asked), no blocked
+// signals and no descriptor open beyond 0, 1 and 2.
 Child start(const Launch& launch);
 
 // How long any wait for a program lasts at most.
 inline constexpr std::chrono::milliseconds default_limit{30000};
 
 // Collects what the program writes and waits for its end. A program still
-// running at the limit is killed, and the result says so with `exited`
-// false, `timed_out` and status SIGKILL. Every wait inside is bounded.
+// running at the limit is killed with its whole process group, and the
+// result says so with `exited` false, `timed_out` and status SIGKILL. When
+// the program ends, whatever of its group still runs is killed too, so
+// nothing of a run outlives it. Every wait inside is bounded.
 Result wait(Child& child, std::chrono::milliseconds limit = default_limit);
 
 // True when the program ends within `limit`; it is not reaped, so wait

@@ -145,7 +145,7 @@ std::string missing_drive(const char* drive) {
 
 TEST(Drives, AReadOnlyDriveRefusesTheCreate) {
     const std::string missing = missing_drive(GEN4_READONLY_DRIVE);
-    GEN4_REQUIRE(missing.empty(), missing + " (privilege: mounting, as root)");
+    GEN4_REQUIRE_PRIVILEGE(missing.empty(), missing + " (privilege: mounting, as root)");
     // Wine reports a read-only mount as access denied; a write-protected
     // medium (ERROR_WRITE_PROTECT, 150) is in the error code table.
     const std::string dir = std::string(GEN4_READONLY_DRIVE) + "\\";
@@ -166,7 +166,7 @@ class FullDrive : public ::testing::TestWithParam<FullCase> {};
 
 TEST_P(FullDrive, KeepsWhatTheDriveTookAndEndsWith101AtTheStatementThatFilledTheBuffer) {
     const std::string missing = missing_drive(GEN4_FULL_DRIVE);
-    GEN4_REQUIRE(missing.empty(), missing + " (privilege: mounting, as root)");
+    GEN4_REQUIRE_PRIVILEGE(missing.empty(), missing + " (privilege: mounting, as root)");
     const FullCase& c = GetParam();
     const std::string root = std::string(GEN4_FULL_DRIVE) + "\\";
     DeleteFileA((root + c.program.file).c_str());
