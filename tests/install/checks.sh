@@ -31,14 +31,15 @@ run_limit=${GEN4_RUN_LIMIT:-30}
 
 # check_run PROGRAM_PATH NAME RUN_DIR SAMPLES_DIR WHAT: runs the program in
 # a scratch folder of its own, within run_limit; it must print nothing, end
-# with 0 and write its sample file.
+# with 0 and write its sample file. A program built for another machine is
+# run through the words of GEN4_RUN_THROUGH (its emulator).
 check_run() {
     path=$1 name=$2 run=$3 samples=$4 what=$5
     file=${name#gen}.tst
     mkdir -p "$run"
     # timeout gives the program a process group of its own and ends it
     # all; 124 when the limit passed.
-    (cd "$run" && exec timeout -k 2 "$run_limit" "$path" >stdout 2>stderr)
+    (cd "$run" && exec timeout -k 2 "$run_limit" ${GEN4_RUN_THROUGH:-} "$path" >stdout 2>stderr)
     status=$?
     if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
         fail "$what did not end within $run_limit s"
