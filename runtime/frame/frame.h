@@ -27,10 +27,10 @@ void start_up();
 // The highest byte offset into the image that a location can name.
 inline constexpr std::uint32_t max_image_offset = 0xFFFFF;
 
-// The image-relative location of a byte offset into the program image:
-// split as offset = segment * 16 + offset with the offset below 10000h. An
-// offset beyond the first MiB, which segment and offset cannot hold, gives
-// FFFF:FFFF.
+// The image-relative location of a byte offset into the program image,
+// split as image_offset = segment * 16 + offset with the offset below
+// 10000h. An offset beyond the first MiB, which segment and offset cannot
+// hold, gives FFFF:FFFF.
 constexpr CodeLocation image_location(std::uint32_t image_offset) {
     if (image_offset > max_image_offset) {
         return {0xFFFF, 0xFFFF};
