@@ -2,44 +2,24 @@
 # cmake/dos-i386.cmake): the same generator, run-time and entry sources as
 # on the hosts, the backend of platform/dos, no C or C++ library.
 
-# Warnings are errors in the project's presets (GEN4_WERROR), as on the
-# hosts; the assembler's and the linker's too, since a push or pop of the
-# wrong size is only a warning there.
-option(GEN4_WERROR "Treat the compiler's warnings as errors" OFF)
-set(GEN4_WARNINGS
-  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-  -Wold-style-cast -Wnon-virtual-dtor)
-if(GEN4_WERROR)
-  list(APPEND GEN4_WARNINGS -Werror -Wa,--fatal-warnings)
-endif()
+include(Gen4Warnings)
+include(Gen4Sources)
 
-set(GEN4_DOS_BACKEND "${PROJECT_SOURCE_DIR}/platform/dos")
-set(GEN4_DOS_LINKER_SCRIPT "${GEN4_DOS_BACKEND}/com.ld")
+set(GEN4_DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/com.ld")
 
 # The start-up code and the memory functions go into every .COM;
 # gen4_platform, gen4_runtime and gen4_generator into those that use them.
 function(gen4_dos_add_code_libraries)
-  set(src "${PROJECT_SOURCE_DIR}")
-  add_library(gen4_dos_start OBJECT
-    "${GEN4_DOS_BACKEND}/start.cpp"
-    "${GEN4_DOS_BACKEND}/memory_functions.cpp")
-
-  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/stream/*.cpp" "${src}/runtime/frame/*.cpp" "${src}/runtime/traps/*.cpp")
-  file(GLOB platform_sources CONFIGURE_DEPENDS "${GEN4_DOS_BACKEND}/*.cpp")
-  list(REMOVE_ITEM platform_sources
-    "${GEN4_DOS_BACKEND}/start.cpp"
-    "${GEN4_DOS_BACKEND}/memory_functions.cpp")
-  file(GLOB generator_sources CONFIGURE_DEPENDS "${src}/generator/*.cpp")
-  add_library(gen4_runtime STATIC ${runtime_sources})
-  add_library(gen4_platform STATIC ${platform_sources})
-  add_library(gen4_generator STATIC ${generator_sources})
+  add_library(gen4_dos_start OBJECT ${GEN4_DOS_START_SOURCES})
+  add_library(gen4_runtime STATIC ${GEN4_RUNTIME_SOURCES})
+  add_library(gen4_platform STATIC ${GEN4_PLATFORM_SOURCES_dos})
+  add_library(gen4_generator STATIC ${GEN4_GENERATOR_SOURCES})
 
   foreach(target gen4_dos_start gen4_runtime gen4_platform gen4_generator)
-    target_include_directories(${target} PUBLIC "${src}")
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${GEN4_WARNINGS})
   endforeach()
   target_link_libraries(gen4_generator PUBLIC gen4_runtime)
-  target_link_libraries(gen4_runtime PUBLIC gen4_platform)
 endfunction()
 
 # gen4_add_dos_com(<name> SOURCES <file>... [LIBRARIES <target>...]
@@ -80,17 +60,4 @@ function(gen4_add_dos_com name)
     BYPRODUCTS "${com}"
     COMMENT "Making ${name}.com"
     VERBATIM)
-endfunction()
-
-# gen4_add_program(<name>) makes <name>.com, at the top of the build
-# folder, from programs/<name>.cpp, whose one line names its parameter set:
-# the DOS build reads the same list of programs as the hosts'.
-function(gen4_add_program name)
-  set(entry "${PROJECT_SOURCE_DIR}/programs/${name}.cpp")
-  if(NOT EXISTS "${entry}")
-    message(FATAL_ERROR "gen4_add_program(${name}): there is no entry file ${entry}")
-  endif()
-  gen4_add_dos_com(${name} SOURCES "${entry}" LIBRARIES gen4_generator gen4_runtime gen4_platform
-    DIRECTORY "${PROJECT_BINARY_DIR}")
-  set_property(GLOBAL APPEND PROPERTY GEN4_PROGRAMS ${name})
 endfunction()

@@ -5,16 +5,8 @@
 
 include(GNUInstallDirs)
 
-# The project's presets and its CI turn warnings into errors; a plain
-# configure, as a distribution's build makes it, does not, so that a newer
-# compiler's new warning does not stop the build of a release.
-option(GEN4_WERROR "Treat the compiler's warnings as errors" OFF)
-set(GEN4_WARNINGS
-  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
-  -Wold-style-cast -Wnon-virtual-dtor)
-if(GEN4_WERROR)
-  list(APPEND GEN4_WARNINGS -Werror)
-endif()
+include(Gen4Warnings)
+include(Gen4Sources)
 
 # CMake takes CXXFLAGS and LDFLAGS from the environment at the first
 # configure, but not CPPFLAGS, where a distribution puts its preprocessor
@@ -75,22 +67,13 @@ endif()
 #   gen4_runtime<suffix>, gen4_platform<suffix> and gen4_generator<suffix>.
 function(gen4_add_code_libraries suffix)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE" "" "")
-  set(src "${PROJECT_SOURCE_DIR}")
-
-  file(GLOB runtime_sources CONFIGURE_DEPENDS "${src}/runtime/stream/*.cpp" "${src}/runtime/frame/*.cpp" "${src}/runtime/traps/*.cpp")
-  # The host backends share the table that stands in for the interrupt
-  # vectors.
-  file(GLOB platform_sources CONFIGURE_DEPENDS
-    "${src}/platform/${GEN4_PLATFORM_BACKEND}/*.cpp" "${src}/platform/host/*.cpp")
-  file(GLOB generator_sources CONFIGURE_DEPENDS "${src}/generator/*.cpp")
-
-  add_library(gen4_runtime${suffix} STATIC ${runtime_sources})
-  add_library(gen4_platform${suffix} STATIC ${platform_sources})
-  add_library(gen4_generator${suffix} STATIC ${generator_sources})
+  add_library(gen4_runtime${suffix} STATIC ${GEN4_RUNTIME_SOURCES})
+  add_library(gen4_platform${suffix} STATIC ${GEN4_PLATFORM_SOURCES_${GEN4_PLATFORM_BACKEND}})
+  add_library(gen4_generator${suffix} STATIC ${GEN4_GENERATOR_SOURCES})
 
   foreach(lib gen4_runtime gen4_platform gen4_generator)
     set(target ${lib}${suffix})
-    target_include_directories(${target} PUBLIC "${src}")
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${GEN4_WARNINGS} ${GEN4_CODE_FLAGS})
     if(ARG_SANITIZE)
       target_compile_options(${target} PUBLIC ${GEN4_SANITIZE_FLAGS})
@@ -100,6 +83,9 @@ function(gen4_add_code_libraries suffix)
       gen4_harden(${target})
     endif()
   endforeach()
+  # The run-time does not bring the platform library with it: the unit
+  # tests link it against a test double of the seam instead. A program
+  # names all three (gen4_link_program).
   target_link_libraries(gen4_generator${suffix} PUBLIC gen4_runtime${suffix})
 endfunction()
 
@@ -187,15 +173,10 @@ function(gen4_strip_comment_on_install target)
     endif()")
 endfunction()
 
-# gen4_add_program(<name>) builds the program <name> from programs/<name>.cpp,
-# whose one line names its parameter set, and installs it. With the tests
-# on it also builds <name>_sanitized. A set the types cannot hold is
-# refused when the entry is compiled.
-function(gen4_add_program name)
-  set(entry "${PROJECT_SOURCE_DIR}/programs/${name}.cpp")
-  if(NOT EXISTS "${entry}")
-    message(FATAL_ERROR "gen4_add_program(${name}): there is no entry file ${entry}")
-  endif()
+# A host program of the family (gen4_add_program, in Gen4Programs.cmake):
+# built from its entry file, hardened and installed; with the tests on, once
+# more under the sanitizers as <name>_sanitized.
+function(gen4_add_host_program name entry)
   add_executable(${name} "${entry}")
   gen4_link_program(${name} "")
   gen4_optimise_across_files(${name})
@@ -203,7 +184,6 @@ function(gen4_add_program name)
   gen4_link_without_cxx_library(${name})
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
-  set_property(GLOBAL APPEND PROPERTY GEN4_PROGRAMS ${name})
   if(GEN4_BUILD_TESTS AND GEN4_SANITIZERS)
     add_executable(${name}_sanitized "${entry}")
     gen4_link_program(${name}_sanitized _sanitized)

@@ -30,11 +30,10 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
 // that the checks of a statement cost no calls; the program spends little
 // more than its writes.
 [[gnu::flatten]] void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
-    // The body speaks the run-time's terms: its streams, checks and ways out.
     using namespace runtime;
 
     start_up();
-    stack_check(0, location_at(check_location::entry));
+    stack_check(0, check_location::entry);
 
     bind(standard_output, params.output_name);
     create(standard_output);

@@ -31,7 +31,6 @@ struct Outcome {
 // Service numbers, as a device-error handler sees them: the number of the
 // service that met the error.
 enum class Service : std::uint8_t {
-    console_out = 0x06,
     create = 0x3C,
     open = 0x3D,
     close = 0x3E,
@@ -74,8 +73,9 @@ void console_write(std::span<const char> text);
 // Ends the process with the given exit status.
 [[noreturn]] void terminate(std::uint8_t status);
 
-// The paragraph address of the program prefix.
-std::uint16_t prefix_segment();
+// The paragraph address of the program prefix, as the system hands it to
+// the process at entry.
+std::uint16_t entry_prefix_segment();
 
 // Host settings the run needs before its first file service; made once and
 // kept for the rest of the process.

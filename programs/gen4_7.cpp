@@ -1,4 +1,3 @@
-// Writes "4_7.tst".
 #include "generator/parameter_sets.h"
 #include "generator/run_generator.h"
 

@@ -9,8 +9,6 @@
 
 namespace runtime::codes {
 
-inline constexpr std::uint16_t none = 0;
-
 // The system's error numbers, passed on unchanged.
 inline constexpr std::uint16_t file_not_found = 2;
 inline constexpr std::uint16_t path_not_found = 3;

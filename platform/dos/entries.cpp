@@ -110,6 +110,8 @@ gen4_dos_device_error_entry:
     # All eight 32-bit registers: their upper halves are the program's,
     # and DOS restores only the lower ones.
     pushal
+    # The 32 bytes of PUSHAL lie above DOS's saved registers: the saved AX
+    # is at BP+32, its high byte, the function number, at BP+33.
     mov %sp, %bp
     movzbl 33(%bp), %eax
     mov %di, %dx
@@ -124,6 +126,9 @@ gen4_dos_device_error_entry:
     popal
     mov $0x54, %ah
     int $0x21
+    # SP is at the saved AX again: AX to ES are nine words, so the
+    # interrupted call's IP, CS and flags are at 18, 20 and 22. The carry
+    # goes into those flags.
     mov %sp, %bp
     orw $1, 22(%bp)
     pop %ax

@@ -26,7 +26,7 @@ void terminate(std::uint8_t status) {
     __builtin_unreachable();
 }
 
-std::uint16_t prefix_segment() {
+std::uint16_t entry_prefix_segment() {
     return gen4_dos_prefix_segment;
 }
 

@@ -24,6 +24,13 @@ void point_at(std::uint8_t number, void (*entry)()) {
                {dos::low_word(dos::near_address(reinterpret_cast<const void*>(entry))), code_segment()});
 }
 
+// Gives the entry the handler it calls, then points the vector at the entry.
+template <typename Handler>
+void route(std::uint8_t number, void (*entry)(), Handler& entry_calls, Handler handler) {
+    entry_calls = handler;
+    point_at(number, entry);
+}
+
 }  // namespace
 
 // 35h answers in ES:BX; ES is put back at once, compiled code relies on it.
@@ -60,23 +67,19 @@ void set_vector(std::uint8_t number, FarPointer to) {
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    gen4_dos_division_handler = handler;
-    point_at(division_trap_vector, gen4_dos_division_entry);
+    route(division_trap_vector, gen4_dos_division_entry, gen4_dos_division_handler, handler);
 }
 
 void set_break_handler(BreakHandler handler) {
-    gen4_dos_break_handler = handler;
-    point_at(break_vector, gen4_dos_break_entry);
+    route(break_vector, gen4_dos_break_entry, gen4_dos_break_handler, handler);
 }
 
 void set_device_error_handler(DeviceErrorHandler handler) {
-    gen4_dos_device_error_handler = handler;
-    point_at(device_error_vector, gen4_dos_device_error_entry);
+    route(device_error_vector, gen4_dos_device_error_entry, gen4_dos_device_error_handler, handler);
 }
 
 void set_overlay_trap_handler(TrapHandler handler) {
-    gen4_dos_overlay_handler = handler;
-    point_at(overlay_trap_vector, gen4_dos_overlay_entry);
+    route(overlay_trap_vector, gen4_dos_overlay_entry, gen4_dos_overlay_handler, handler);
 }
 
 }  // namespace platform

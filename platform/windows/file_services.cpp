@@ -2,7 +2,7 @@
 // text-mode translation; every byte goes to WriteFile as it is.
 #include "platform/platform.h"
 #include "platform/windows/console_break.h"
-#include "platform/windows/error_codes.h"
+#include "platform/windows/error_numbers.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32.h"
 

@@ -1,6 +1,6 @@
 #include "platform/windows/handle_table.h"
 
-#include "platform/windows/error_codes.h"
+#include "platform/windows/error_numbers.h"
 
 #include <array>
 

@@ -32,7 +32,7 @@ void terminate(std::uint8_t status) {
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.
-std::uint16_t prefix_segment() {
+std::uint16_t entry_prefix_segment() {
     return 0;
 }
 

@@ -32,6 +32,8 @@ char* put_hex4(char* to, std::uint16_t value) {
 
 std::array<char, report_length> format_report(std::uint16_t code, CodeLocation location) {
     std::array<char, report_length> line{};
+    // The number shown is the exit status, the code's low 8 bits (0xFFFF
+    // shows as 255), so three digits always suffice.
     const unsigned v = code & 0xFFU;
     char* to = put(line.data(), lead);
     *to++ = static_cast<char>('0' + v / 100);

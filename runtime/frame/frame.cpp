@@ -27,23 +27,29 @@ namespace {
     platform::terminate(static_cast<std::uint8_t>(exit_code & 0xFFU));
 }
 
-}  // namespace
-
-void run_error(std::uint16_t code, CodeLocation place) {
+// Stores the code and the image-relative location, then takes the way out.
+[[noreturn]] void end_with(std::uint16_t code, CodeLocation location) {
     exit_code = code;
-    if (place == no_location) {
-        error_location = no_location;
-    } else {
-        error_location = {static_cast<std::uint16_t>(place.segment - prefix_segment - prefix_paragraphs),
-                          place.offset};
-    }
+    error_location = location;
     shut_down();
 }
 
+}  // namespace
+
+void run_error(std::uint16_t code, CodeLocation place) {
+    if (place == no_location) {
+        end_with(code, no_location);
+    }
+    end_with(code,
+             {static_cast<std::uint16_t>(place.segment - prefix_segment - prefix_paragraphs), place.offset});
+}
+
+void run_error_at(std::uint16_t code, std::uint32_t image_offset) {
+    end_with(code, image_location(image_offset));
+}
+
 void halt(std::uint16_t code) {
-    exit_code = code;
-    error_location = no_location;
-    shut_down();
+    end_with(code, no_location);
 }
 
 }  // namespace runtime

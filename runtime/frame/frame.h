@@ -27,17 +27,15 @@ void start_up();
 // The highest byte offset into the image that a location can name.
 inline constexpr std::uint32_t max_image_offset = 0xFFFFF;
 
-// The location, as the processor sees it, of a byte offset into the
-// program image: split as linear = segment * 16 + offset with the offset
-// below 10000h, the segment counted from the prefix. An offset beyond the
-// first MiB, which segment and offset cannot hold, gives FFFF:FFFF once
-// made image-relative.
-inline CodeLocation location_at(std::uint32_t image_offset) {
-    const auto image_segment = static_cast<std::uint16_t>(prefix_segment + prefix_paragraphs);
+// The image-relative location of a byte offset into the program image,
+// split as image_offset = segment * 16 + offset with the offset below
+// 10000h. An offset beyond the first MiB, which segment and offset cannot
+// hold, gives FFFF:FFFF.
+constexpr CodeLocation image_location(std::uint32_t image_offset) {
     if (image_offset > max_image_offset) {
-        return {static_cast<std::uint16_t>(image_segment + 0xFFFFU), 0xFFFF};
+        return {0xFFFF, 0xFFFF};
     }
-    return {static_cast<std::uint16_t>(image_segment + ((image_offset >> 16) << 12)),
+    return {static_cast<std::uint16_t>((image_offset >> 16) << 12),
             static_cast<std::uint16_t>(image_offset & 0xFFFFU)};
 }
 
@@ -45,20 +43,25 @@ inline CodeLocation location_at(std::uint32_t image_offset) {
 // place of 0000:0000 stores no location.
 [[noreturn]] void run_error(std::uint16_t code, CodeLocation place);
 
+// Ends the program with `code` at a byte offset into the program image,
+// the way the checks and the traps know their places: the location is
+// stored as image_location gives it.
+[[noreturn]] void run_error_at(std::uint16_t code, std::uint32_t image_offset);
+
 // Ends the program with `code` and no location.
 [[noreturn]] void halt(std::uint16_t code);
 
 // Ends the program with the pending I/O result, when there is one, at the
-// check whose location is `check_offset` in the image. The location is only
-// made when the check fails.
+// check whose location is `check_offset` in the image.
 inline void check_io(std::uint16_t check_offset) {
     if (io_result != 0) [[unlikely]] {
-        run_error(io_result, location_at(check_offset));
+        run_error_at(io_result, check_offset);
     }
 }
 
-// Ends the program with 202 when a frame of `locals` bytes does not fit.
-void stack_check(std::uint16_t locals, CodeLocation place);
+// Ends the program with 202 when a frame of `locals` bytes does not fit, at
+// the check whose location is `check_offset` in the image.
+void stack_check(std::uint16_t locals, std::uint16_t check_offset);
 
 // The rule behind stack_check, for a stack pointer `sp`. Beyond the frame
 // itself a routine must leave room for what may run on top of it without

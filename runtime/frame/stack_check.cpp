@@ -20,9 +20,9 @@ std::uint16_t modelled_stack_pointer(const void* frame) {
     return used >= modelled_stack_bytes ? 0 : static_cast<std::uint16_t>(modelled_stack_bytes - used);
 }
 
-void stack_check(std::uint16_t locals, CodeLocation place) {
+void stack_check(std::uint16_t locals, std::uint16_t check_offset) {
     if (!stack_frame_fits(locals, modelled_stack_pointer(__builtin_frame_address(0)), stack_limit)) {
-        run_error(codes::stack_overflow, place);
+        run_error_at(codes::stack_overflow, check_offset);
     }
 }
 

@@ -9,7 +9,7 @@
 namespace runtime {
 
 void start_up() {
-    prefix_segment = platform::prefix_segment();
+    prefix_segment = platform::entry_prefix_segment();
     record_stack_base(__builtin_frame_address(0));
     // The variables without an initial value start at zero. The program's
     // own (its matrix) are zero in the image already; the run-time's

@@ -3,6 +3,7 @@
 // character device at the end of the statement.
 #include "runtime/codes.h"
 #include "runtime/stream/format_decimal.h"
+#include "runtime/stream/item_steps.h"
 #include "runtime/stream/stream_backing.h"
 #include "runtime/stream/text_stream.h"
 

@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace runtime {
@@ -85,9 +84,5 @@ void end_line(TextStream& stream);
 // stream open for output. An item the stream does not take stores 105
 // when no error is pending, and nothing else.
 bool takes_items(const TextStream& stream);
-
-// The two steps through which items enter the buffer.
-void write_blanks(TextStream& stream, std::uint16_t count);
-void write_bytes(TextStream& stream, std::span<const std::uint8_t> bytes);
 
 }  // namespace runtime

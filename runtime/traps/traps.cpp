@@ -49,11 +49,11 @@ void restore_vectors() {
 }
 
 void division_trap_handler(std::uint32_t image_offset) {
-    run_error(codes::division_by_zero, location_at(image_offset));
+    run_error_at(codes::division_by_zero, image_offset);
 }
 
 void overlay_trap_handler(std::uint32_t image_offset) {
-    run_error(codes::overlay_trap, location_at(image_offset));
+    run_error_at(codes::overlay_trap, image_offset);
 }
 
 std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error) {

@@ -104,7 +104,7 @@ std::optional<int> run_to_exit(const std::function<void()>& body) {
 std::vector<platform::Service> services() {
     std::vector<platform::Service> out;
     for (const Call& call : the_state.calls) {
-        if (call.service != platform::Service::console_out) {
+        if (call.service != fake::console_service) {
             out.push_back(call.service);
         }
     }
@@ -203,7 +203,7 @@ bool is_standard_handle(Handle handle) {
 }
 
 void console_write(std::span<const char> text) {
-    the_state.calls.push_back({Service::console_out, 1, text.size(), {}});
+    the_state.calls.push_back({fake::console_service, 1, text.size(), {}});
     the_state.console.append(text.data(), text.size());
 }
 
@@ -212,7 +212,7 @@ void terminate(std::uint8_t status) {
     std::longjmp(*the_state.exit_jump, 1);
 }
 
-std::uint16_t prefix_segment() {
+std::uint16_t entry_prefix_segment() {
     return 0x1234;
 }
 

@@ -20,6 +20,9 @@ namespace fake {
 
 // Setting a vector shows in the log under this number.
 inline constexpr auto set_vector_service = static_cast<platform::Service>(0x25);
+// The report shows under the number of the console output it takes on
+// MS-DOS.
+inline constexpr auto console_service = static_cast<platform::Service>(0x06);
 
 struct Call {
     platform::Service service;

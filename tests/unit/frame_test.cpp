@@ -95,7 +95,7 @@ TEST_F(FrameTest, AFailedCheckEndsWithTheCodeAndTheSiteAfterWritingOutTheFile) {
     EXPECT_TRUE(fake::state().open_files.empty());
     // The closes, then the vectors, then the report.
     EXPECT_LT(first(Service::close), first(fake::set_vector_service));
-    EXPECT_LT(first(fake::set_vector_service), first(Service::console_out));
+    EXPECT_LT(first(fake::set_vector_service), first(fake::console_service));
 }
 
 TEST_F(FrameTest, ACheckWithNothingPendingReturns) {
@@ -129,9 +129,9 @@ TEST_F(FrameTest, TheExitStatusIsTheLowByteOfTheCode) {
 }
 
 TEST_F(FrameTest, TheStackCheckAtEntryPassesAndATooLargeFrameEndsWith202) {
-    EXPECT_EQ(run([] { stack_check(0, location_at(check_location::entry)); }), std::nullopt);
+    EXPECT_EQ(run([] { stack_check(0, check_location::entry); }), std::nullopt);
     SetUp();
-    EXPECT_EQ(run([] { stack_check(65024, location_at(check_location::entry)); }), 202);
+    EXPECT_EQ(run([] { stack_check(65024, check_location::entry); }), 202);
     EXPECT_EQ(fake::state().console, "Runtime error 202 at 0000:0011.\r\n");
 }
 
@@ -158,7 +158,7 @@ TEST_F(FrameTest, ABreakDuringTheClosesStartsTerminationAgainWith255AndNoReport)
         write_integer(standard_output, 77, 0);
         fake::state().failures.push_back(
             {.service = Service::write, .nth = 1, .during = [] { fake::raise_break(); }});
-        run_error(101, location_at(check_location::element));
+        run_error_at(101, check_location::element);
     });
     EXPECT_EQ(status, 255);
     EXPECT_EQ(fake::state().console, "");

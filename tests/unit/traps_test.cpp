@@ -45,7 +45,7 @@ TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h
         {Service::close, 31, 181},
         {Service::write, 33, 151},
         {Service::open, 255, 181},
-        {Service::console_out, 12, 0xFFFF},
+        {static_cast<Service>(0x06), 12, 0xFFFF},
         {static_cast<Service>(0x38), 0, 0xFFFF},
         {static_cast<Service>(0x39), 0, 150},
     };
@@ -67,7 +67,7 @@ TEST_F(TrapsTest, StartUpSavesAllNineteenAndTakesOverFour) {
 }
 
 TEST_F(TrapsTest, TerminationGivesEveryVectorBackInOrderTheBreakLastBeforeTheReport) {
-    EXPECT_EQ(run([] { run_error(5, location_at(check_location::create)); }), 5);
+    EXPECT_EQ(run([] { run_error_at(5, check_location::create); }), 5);
     std::vector<std::uint8_t> order(vector_list.begin(), vector_list.end());
     std::erase(order, platform::break_vector);
     order.push_back(platform::break_vector);
@@ -75,7 +75,7 @@ TEST_F(TrapsTest, TerminationGivesEveryVectorBackInOrderTheBreakLastBeforeTheRep
     for (const std::uint8_t number : vector_list) {
         EXPECT_TRUE(same(fake::current_vector(number), fake::original_vector(number))) << int{number};
     }
-    EXPECT_EQ(fake::state().calls.back().service, Service::console_out);
+    EXPECT_EQ(fake::state().calls.back().service, fake::console_service);
 }
 
 TEST_F(TrapsTest, ABreakEndsSilentlyWith255AfterWritingOutAndClosingTheFile) {

@@ -1,6 +1,6 @@
 // How Win32's error codes become the run-time's error numbers, with the
 // run-time's device-error handler in place as a program has it.
-#include "platform/windows/error_codes.h"
+#include "platform/windows/error_numbers.h"
 #include "platform/host/vector_table.h"
 #include "platform/windows/win32.h"
 #include "runtime/traps/traps.h"
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Service::create, ERROR_NOT_READY, 152}, Case{Service::write, ERROR_WRITE_FAULT, 160},
         Case{Service::close, ERROR_GEN_FAILURE, 162}, Case{Service::open, ERROR_GEN_FAILURE, 162},
         // A service numbered below 39h gets 0xFFFF from the handler.
-        Case{Service::console_out, ERROR_WRITE_PROTECT, 0xFFFF},
+        Case{static_cast<Service>(0x06), ERROR_WRITE_PROTECT, 0xFFFF},
         // Just outside both ranges, and everything else: 5 on create and
         // open, general failure on the other services.
         Case{Service::create, ERROR_INVALID_ACCESS, 5}, Case{Service::create, ERROR_NO_MORE_FILES, 5},

@@ -1,4 +1,4 @@
-#include "platform/windows/error_codes.h"
+#include "platform/windows/error_numbers.h"
 
 #include "platform/host/vector_table.h"
 #include "platform/windows/win32.h"

@@ -1,0 +1,48 @@
+# The sources of each library, named once for every build, in the order of
+# their paths (the order of the archives' members, and so of the programs'
+# layout). A file added to a library is added here.
+
+set(GEN4_RUNTIME_SOURCES
+  runtime/frame/error_report.cpp
+  runtime/frame/frame.cpp
+  runtime/frame/stack_check.cpp
+  runtime/frame/start_up.cpp
+  runtime/stream/item_writes.cpp
+  runtime/stream/stream_backing.cpp
+  runtime/stream/text_stream.cpp
+  runtime/traps/traps.cpp)
+
+set(GEN4_GENERATOR_SOURCES
+  generator/random_source.cpp
+  generator/run_generator.cpp)
+
+# A backend's, by its folder under platform/. The host backends share the
+# table that stands in for the interrupt vectors.
+set(GEN4_PLATFORM_SOURCES_posix
+  platform/host/vector_table.cpp
+  platform/posix/error_numbers.cpp
+  platform/posix/file_services.cpp
+  platform/posix/process.cpp
+  platform/posix/vectors.cpp)
+set(GEN4_PLATFORM_SOURCES_windows
+  platform/host/vector_table.cpp
+  platform/windows/error_numbers.cpp
+  platform/windows/file_services.cpp
+  platform/windows/handle_table.cpp
+  platform/windows/process.cpp
+  platform/windows/vectors.cpp)
+set(GEN4_PLATFORM_SOURCES_dos
+  platform/dos/entries.cpp
+  platform/dos/file_services.cpp
+  platform/dos/process.cpp
+  platform/dos/vectors.cpp)
+# What goes into every MS-DOS .COM, whatever it takes of the libraries:
+# the start-up code and the memory functions the compiler may call.
+set(GEN4_DOS_START_SOURCES
+  platform/dos/start.cpp
+  platform/dos/memory_functions.cpp)
+
+foreach(sources GEN4_RUNTIME_SOURCES GEN4_GENERATOR_SOURCES GEN4_PLATFORM_SOURCES_posix
+                GEN4_PLATFORM_SOURCES_windows GEN4_PLATFORM_SOURCES_dos GEN4_DOS_START_SOURCES)
+  list(TRANSFORM ${sources} PREPEND "${PROJECT_SOURCE_DIR}/")
+endforeach()
