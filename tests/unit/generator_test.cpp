@@ -2,10 +2,10 @@
 // writes, and the place each failure is reported at.
 #include "fake_platform.h"
 #include "file_oracle.h"
-#include "generator_fixture.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 #include "generator/random_source.h"
+#include "generator_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // guards no single run shows, through the platform test double.
 #include "fake_platform.h"
 #include "file_oracle.h"
-#include "generator_fixture.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
+#include "generator_fixture.h"
 #include "runtime/frame/frame.h"
 #include "runtime/stream/stream_backing.h"
 #include "runtime/stream/text_stream.h"
