@@ -101,19 +101,21 @@ std::vector<std::string> folder_entries(const std::string& path) {
     return names;
 }
 
+// The standard handles a program is started without, in turn and all three.
+struct ClosedHandles {
+    const char* name;
+    bool in, out, err;
+};
+const ClosedHandles closed_handle_cases[] = {
+    {"stdin closed", true, false, false},
+    {"stdout closed", false, true, false},
+    {"stderr closed", false, false, true},
+    {"all three closed", true, true, true},
+};
+
 TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
-    struct Case {
-        const char* name;
-        bool in, out, err;
-    };
-    const Case cases[] = {
-        {"stdin closed", true, false, false},
-        {"stdout closed", false, true, false},
-        {"stderr closed", false, false, true},
-        {"all three closed", true, true, true},
-    };
     const Program& p = program("gen4_6");
-    for (const Case& c : cases) {
+    for (const ClosedHandles& c : closed_handle_cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         Launch l = launch(p.path, dir);
@@ -130,18 +132,8 @@ TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
 // for the whole run: seen while the program is blocked in a write of its
 // file, a FIFO whose small pipe the test does not read yet.
 TEST(StandardHandles, ClosedAtStartHoldTheNullDeviceDuringTheRun) {
-    struct Case {
-        const char* name;
-        bool in, out, err;
-    };
-    const Case cases[] = {
-        {"stdin closed", true, false, false},
-        {"stdout closed", false, true, false},
-        {"stderr closed", false, false, true},
-        {"all three closed", true, true, true},
-    };
     const Program& p = program("gen4_6");
-    for (const Case& c : cases) {
+    for (const ClosedHandles& c : closed_handle_cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         ASSERT_EQ(mkfifo((dir / p.file).c_str(), 0600), 0);
