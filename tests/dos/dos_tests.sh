@@ -148,17 +148,28 @@ batch() {
     shift
     printf '%s\r\n' "$@" >>"$scratch/$name/RUN.BAT"
 }
-# The program between two vector dumps: console to OUT<tag>.TXT, status to
+# A command between two vector dumps: console to OUT<tag>.TXT, status to
 # RC<tag>.TXT, vectors to VEC<tag>A.TXT before and VEC<tag>B.TXT after.
-run_program() {  # name program [tag]
+between_dumps() {  # name command [tag]
     local tag=${3:-}
-    batch "$1" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "C:\\${2^^} > C:\\OUT${tag}.TXT" \
-        "CALL C:\\RC.BAT C:\\RC${tag}.TXT" "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    batch "$1" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$2 > C:\\OUT${tag}.TXT" "CALL C:\\RC.BAT C:\\RC${tag}.TXT" \
+        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+}
+# The program C:\PROGRAM between two vector dumps.
+run_program() {  # name program [tag]
+    between_dumps "$1" "C:\\${2^^}" "${3:-}"
 }
 # A case with the injector in, given its arguments, and one run.
 injected_case() {  # name program injector-arguments
     new_case "$1" "$2" "C:\\INJECT $3" 'CALL C:\RC.BAT C:\INJECT.TXT'
     run_program "$1" "$2"
+}
+# The same for a program of the tests, GEN4_DOS_TOOLS/SOURCE.com, run as
+# C:\DOSNAME.COM.
+injected_tool_case() {  # name source dos-name injector-arguments
+    new_case "$1" "" "C:\\INJECT $4" 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/$2.com" "$scratch/$1/${3^^}.COM" || exit 1
+    run_program "$1" "$3"
 }
 # One of several runs in a case, each with an injector of its own (a new
 # one goes in front of the spent ones): the command between two vector
@@ -173,8 +184,7 @@ tagged_run() {  # name tag injector-arguments command [output]
     [ -n "$output" ] && batch "$name" "IF EXIST $output DEL $output"
     batch "$name" "C:\\INJECT $3" "CALL C:\\RC.BAT C:\\INJECT$tag.TXT"
     [ -n "$run_setup" ] && batch "$name" "$run_setup"
-    batch "$name" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$4 > C:\\OUT$tag.TXT" "CALL C:\\RC.BAT C:\\RC$tag.TXT" \
-        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    between_dumps "$name" "$4" "$tag"
     local record
     for record in VEC4C VEC06 INT24 EXIT; do
         batch "$name" "IF EXIST C:\\$record.TXT REN C:\\$record.TXT $record$tag.TXT"
@@ -441,8 +451,7 @@ group_full_disk() {
         name="$p.disk_full_with_${free}_free"
         new_case "$name" "$p"
         full_image "$scratch/$name/disk.img" "$free" || { echo "cannot make the image"; exit 1; }
-        batch "$name" "C:\\VECDUMP > C:\\VECA.TXT" "C:\\${p^^} > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT' \
-            "C:\\VECDUMP > C:\\VECB.TXT"
+        run_program "$name" "$p"
         on_image "$name" "$scratch/$name/disk.img"
     done
     run_cases
@@ -669,48 +678,31 @@ group_termination_faults() {
     injected_case device_error_in_close_after_failed_write gen4_4 "F 40 $k 5 E 3E 1 12"
     run_cases
 
-    local before
     head -c $(((k - 1) * chunk)) "$sample" >"$scratch/lost_rest"
     file_after_lost_write "$sample" $k >"$scratch/with_rest"
-    if ran break_after_failed_write; then
+    # name, the file it leaves (in the scratch folder), whether its handle
+    # is closed at the exit (the injector keeps a failed close's open)
+    local row name file closed before
+    for row in "break_after_failed_write with_rest closed" "device_error_after_failed_write lost_rest closed" \
+        "break_in_close_after_failed_write with_rest closed" \
+        "device_error_in_close_after_failed_write with_rest open"; do
+        read -r name file closed <<<"$row"
+        ran $name || continue
         before=$failures
-        expect_status 255
-        expect_console "" ""
-        expect_file 4_4.tst "$scratch/with_rest"
+        if [[ $name == break_* ]]; then
+            expect_status 255
+            expect_console "" ""
+        else
+            expect_status 5
+            expect_device_error_record 1 1
+            expect_console 5 "$(site_after_write "$sample" $k)"
+            expect_report_after_restore
+        fi
+        expect_file 4_4.tst "$scratch/$file"
         expect_vectors_kept
-        expect_file_closed
+        [ $closed = closed ] && expect_file_closed
         done_case $before
-    fi
-    if ran device_error_after_failed_write; then
-        before=$failures
-        expect_status 5
-        expect_device_error_record 1 1
-        expect_console 5 "$(site_after_write "$sample" $k)"
-        expect_report_after_restore
-        expect_file 4_4.tst "$scratch/lost_rest"
-        expect_vectors_kept
-        expect_file_closed
-        done_case $before
-    fi
-    if ran break_in_close_after_failed_write; then
-        before=$failures
-        expect_status 255
-        expect_console "" ""
-        expect_file 4_4.tst "$scratch/with_rest"
-        expect_vectors_kept
-        expect_file_closed
-        done_case $before
-    fi
-    if ran device_error_in_close_after_failed_write; then
-        before=$failures
-        expect_status 5
-        expect_device_error_record 1 1
-        expect_console 5 "$(site_after_write "$sample" $k)"
-        expect_report_after_restore
-        expect_file 4_4.tst "$scratch/with_rest"
-        expect_vectors_kept
-        done_case $before
-    fi
+    done
 }
 
 # A real division by zero: 200 at the dividing instruction, as an offset
@@ -736,9 +728,7 @@ group_traps() {
     local row name program dos_name
     for row in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
         read -r name program dos_name <<<"$row"
-        new_case $name "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
-        cp "$GEN4_DOS_TOOLS/$program.com" "$scratch/$name/${dos_name^^}.COM" || exit 1
-        run_program $name $dos_name
+        injected_tool_case $name $program $dos_name N
     done
     run_cases
     local before
@@ -764,9 +754,7 @@ group_traps() {
 # 39h with 150 + n: the run-time's handler, under DOS, in a program of its
 # own (the generators make no such call while the handler is in).
 group_services_below_39h() {
-    new_case device_errors_below_39h "" 'C:\INJECT E 06 1 12 E 39 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/below_39h.com" "$scratch/device_errors_below_39h/BELOW39.COM" || exit 1
-    run_program device_errors_below_39h below39
+    injected_tool_case device_errors_below_39h below_39h below39 "E 06 1 12 E 39 1 12"
     run_cases
     if ran device_errors_below_39h; then
         local before=$failures
@@ -789,9 +777,7 @@ group_services_below_39h() {
 # calls 54h first: the run-time's handler, in a program of its own that
 # loads a value of its own into each.
 group_device_error_registers() {
-    new_case device_error_keeps_registers "" 'C:\INJECT E 3E 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/device_error_registers.com" "$scratch/device_error_keeps_registers/DEVREGS.COM" || exit 1
-    run_program device_error_keeps_registers devregs
+    injected_tool_case device_error_keeps_registers device_error_registers devregs "E 3E 1 12"
     run_cases
     if ran device_error_keeps_registers; then
         local before=$failures

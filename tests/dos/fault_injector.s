@@ -44,6 +44,7 @@
     .intel_syntax noprefix
     .text
     .globl _start
+    .include "tool_macros.inc"
 _start:
     jmp install
 
@@ -118,9 +119,10 @@ hook:
     call disarm
     pop dx
 
-count:
-    cmp byte ptr cs:depth, max_depth
-    jae chain
+# Saves BX, CX and DX and readies a walk over the fault slots for the call
+# under way: BX the first slot, CX the slots, DL the call's depth (a slot
+# set to strike at this call holds it).
+.macro walk_this_calls_slots
     push bx
     push cx
     push dx
@@ -128,6 +130,12 @@ count:
     inc dl
     mov bx, offset faults
     mov cx, fault_slots
+.endm
+
+count:
+    cmp byte ptr cs:depth, max_depth
+    jae chain
+    walk_this_calls_slots
 1:
     cmp ah, cs:[bx + fault_function]
     jne 2f
@@ -145,13 +153,7 @@ count:
 
 # Delivers the next fault still to come at this call, or else makes it.
 next_fault:
-    push bx
-    push cx
-    push dx
-    mov dl, cs:depth
-    inc dl
-    mov bx, offset faults
-    mov cx, fault_slots
+    walk_this_calls_slots
 1:
     cmp cs:[bx + fault_strikes], dl
     je 2f
@@ -229,13 +231,7 @@ disarm:
 
 # The faults still to come at the call under way are dropped: it is over.
 drop_strikes:
-    push bx
-    push cx
-    push dx
-    mov dl, cs:depth
-    inc dl
-    mov bx, offset faults
-    mov cx, fault_slots
+    walk_this_calls_slots
 1:
     cmp cs:[bx + fault_strikes], dl
     jne 2f
@@ -574,17 +570,7 @@ parse_number:
     xor cx, cx              # digits seen
 1:
     mov dl, [si]
-    sub dl, '0'
-    cmp dl, 9
-    jbe 2f
-    mov dl, [si]
-    and dl, 0xDF
-    sub dl, 'A' - 10
-    cmp dl, 10
-    jb 3f
-    cmp dl, 15
-    ja 3f
-2:
+    hex_digit 3f
     xor dh, dh
     cmp dx, bx
     jae 3f

@@ -9,14 +9,10 @@
     .intel_syntax noprefix
     .text
     .globl _start
+    .include "tool_macros.inc"
 _start:
     cld
-    mov sp, offset stack_top
-    mov ah, 0x4A
-    mov bx, offset program_end + 15
-    shr bx, 4
-    int 0x21
-    jc usage
+    keep_own_block usage
     mov si, 0x81
 1:
     lodsb
