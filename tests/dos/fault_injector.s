@@ -327,8 +327,10 @@ return_to: .word 0
 
     .include "vector_lines.inc"
 
-# Writes the vectors to the file named at CS:DX; keeps every register.
-snapshot:
+# The records below keep every register: they begin by saving them all
+# (exit_record saving its own way) and end by giving them back; most work
+# in the injector's own segment, with DS and ES set to CS and DF clear.
+.macro enter_with_own_segments
     pusha
     push ds
     push es
@@ -337,6 +339,17 @@ snapshot:
     push cs
     pop es
     cld
+.endm
+.macro leave_with_registers_kept
+    pop es
+    pop ds
+    popa
+    ret
+.endm
+
+# Writes the vectors to the file named at CS:DX; keeps every register.
+snapshot:
+    enter_with_own_segments
     push dx
     mov di, offset snapshot_text
     call vector_lines
@@ -344,10 +357,7 @@ snapshot:
     mov si, offset snapshot_text
     mov cx, vector_text_size
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 record_name:    .asciz "C:\\INT24.TXT"
 record_text:    .ascii "24=hh 54=hh\r\n"
@@ -355,14 +365,7 @@ record_size = . - record_text
 
 # Writes the device-error counts to C:\INT24.TXT; keeps every register.
 error_record:
-    pusha
-    push ds
-    push es
-    push cs
-    pop ds
-    push cs
-    pop es
-    cld
+    enter_with_own_segments
     mov di, offset record_text + 3
     mov al, device_errors
     call put_hex_byte
@@ -373,10 +376,7 @@ error_record:
     mov si, offset record_text
     mov cx, record_size
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 exit_name:      .asciz "C:\\EXIT.TXT"
 exit_text:      .ascii "block=hhhh open="
@@ -429,10 +429,7 @@ exit_record:
     sub cx, si
     mov dx, offset exit_name
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 # Writes CX bytes at DS:SI to a new file named at DS:DX, straight through
 # the system. Changes AX, BX, CX, DX.
