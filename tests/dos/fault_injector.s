@@ -40,11 +40,7 @@
 # still to come then are dropped: each strikes only in the program it was
 # set for, so that several injectors can serve one run of programs after
 # another, each new one in front of the spent ones.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
-    .include "tool_macros.inc"
+    .include "com_tool.inc"
 _start:
     jmp install
 

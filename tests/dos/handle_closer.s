@@ -5,11 +5,7 @@
 #                           program, e.g. C:\GEN4_7.COM
 #
 # It ends with the program's own exit status (function 4Dh).
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
-    .include "tool_macros.inc"
+    .include "com_tool.inc"
 _start:
     cld
     keep_own_block usage

@@ -13,11 +13,7 @@
 # pattern. In front of the hole, behind a paragraph of its own, a smaller
 # free block takes the next program's environment. HOLE ends through INT 20h and makes no file
 # service call, so a fault injector watching those never counts it.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
-    .include "tool_macros.inc"
+    .include "com_tool.inc"
 
 spare_paragraphs = 0x40
 pattern = 0xA55A
