@@ -311,6 +311,14 @@ expect_console() {  # code site [tag]
         fail "console: '$(od -An -c "$file" | tr -s ' ' | head -c 300)', expected '$(od -An -c "$want" | tr -s ' ')'"
     fi
 }
+# The console held exactly these lines, each ended by CR LF.
+expect_printed() {  # line...
+    local want
+    want=$(expected console)
+    printf '%s\r\n' "$@" >"$want"
+    cmp -s "$dir/OUT.TXT" "$want" ||
+        fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$(tr -d '\r' <"$want" | tr '\n' '|')'"
+}
 expect_file() {  # name expected-bytes-file [folder]
     local file
     file=$(host_file "$1" "${3:-$dir}")
@@ -725,29 +733,25 @@ group_traps() {
         echo "no overlay_call_return in overlay_trap.elf"
         exit 1
     fi
-    local row name program dos_name
-    for row in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
-        read -r name program dos_name <<<"$row"
+    # name, program, its name in DOS, the code and the place of the report
+    local rows=("divides_by_zero division_trap divtrap 200 $((16#$division - 0x100))"
+        "overlay_call overlay_trap ovltrap 208 $((16#$overlay_return - 0x100))")
+    local row name program dos_name code site before
+    for row in "${rows[@]}"; do
+        read -r name program dos_name _ <<<"$row"
         injected_tool_case $name $program $dos_name N
     done
     run_cases
-    local before
-    if ran divides_by_zero; then
+    for row in "${rows[@]}"; do
+        read -r name program dos_name code site <<<"$row"
+        ran $name || continue
         before=$failures
-        expect_status 200
-        expect_console 200 $((16#$division - 0x100))
+        expect_status $code
+        expect_console $code $site
         expect_vectors_kept
         expect_report_after_restore
         done_case $before
-    fi
-    if ran overlay_call; then
-        before=$failures
-        expect_status 208
-        expect_console 208 $((16#$overlay_return - 0x100))
-        expect_vectors_kept
-        expect_report_after_restore
-        done_case $before
-    fi
+    done
 }
 
 # A device error met by a call below 39h fails it with FFFFh, one met by
@@ -759,10 +763,8 @@ group_services_below_39h() {
     if ran device_errors_below_39h; then
         local before=$failures
         expect_status 0
-        printf '06: CF=1 AX=FFFF\r\n39: CF=1 AX=00A2\r\n' >"$(expected console)"
+        expect_printed '06: CF=1 AX=FFFF' '39: CF=1 AX=00A2'
         note "prints '06: CF=1 AX=FFFF | 39: CF=1 AX=00A2', no T39"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')'"
         [ -z "$(host_file T39)" ] || fail "the directory was made"
         expect_device_error_record 2 2
         # Its first 06h call is its own, made with the run-time's handlers in.
@@ -782,11 +784,9 @@ group_device_error_registers() {
     if ran device_error_keeps_registers; then
         local before=$failures
         expect_status 0
-        printf '%s\r\n' CF=1 EAX=1A2B00A2 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
-            EBP=708192A3 DS=1357 ES=2468 SP+0000 >"$(expected console)"
+        expect_printed CF=1 EAX=1A2B00A2 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000
         note "prints CF=1, AX=00A2 and every other register as loaded"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
         expect_device_error_record 1 1
         # Its first 06h call is its own, made with the run-time's handlers in.
         rm -f "$dir/VEC06.TXT"
@@ -822,17 +822,15 @@ group_injector() {
         cp "$GEN4_DOS_TOOLS/PROBE.COM" "$scratch/probe.$name/" || exit 1
     done
     run_cases
-    local status file lines before
+    local status file lines printed before
     for row in "${rows[@]}"; do
         IFS='|' read -r name args action status file lines <<<"$row"
         ran "probe.$name" || continue
         before=$failures
         expect_status "$status"
-        # One line a printf argument: split at ';'.
-        (IFS=';' && printf '%s\r\n' $lines) >"$(expected console)"
+        IFS=';' read -ra printed <<<"$lines"
+        expect_printed "${printed[@]}"
         note "prints '${lines//;/ | }'"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
         # PROBE's device-error handler prints (09h) before anything else.
         case $name in
         device_error_*) expect_device_error_record 1 0 ;;
@@ -1026,18 +1024,14 @@ group_breaks_while_vectors_change() {
 # left them, and the breaks its handler (which uses EAX, ECX and EDX to the
 # full and lets the break wait) counted.
 group_break_registers() {
-    new_case break_keeps_registers "" 'C:\INJECT B 40 1' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/break_registers.com" "$scratch/break_keeps_registers/BRKREGS.COM" || exit 1
-    run_program break_keeps_registers brkregs
+    injected_tool_case break_keeps_registers break_registers brkregs "B 40 1"
     run_cases
     if ran break_keeps_registers; then
         local before=$failures
         expect_status 0
-        printf '%s\r\n' CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
-            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1 >"$(expected console)"
+        expect_printed CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1
         note "prints CF=1, AX=0006, every other register as loaded and breaks=1"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
         # Its own console output comes with the run-time's handlers in.
         rm -f "$dir/VEC06.TXT"
         expect_vectors_kept
