@@ -271,11 +271,11 @@ ran() {
     fi
 }
 
-# One tagged run of a case that ran: its checks are labelled `label`.
+# One tagged run of a case whose DOSBox run was made: its checks are
+# labelled `label`.
 ran_run() {  # case tag label
+    ran "$1" || return 1
     current="$1: $3"
-    dir="$scratch/$1"
-    expectation=
     if [ "$(tr -dc 0-9 <"$dir/INJECT$2.TXT" 2>/dev/null)" != 0 ]; then
         fail "the injector was not installed"
         return 1
@@ -582,7 +582,6 @@ group_write_faults() {
     local before code
     for row in "${rows[@]}"; do
         read -r boot tag k kind <<<"$row"
-        ran $boot || continue
         ran_run $boot $tag "write $k $kind" || continue
         before=$failures
         expect_vectors_kept $tag
@@ -893,7 +892,6 @@ group_memory_blocks() {
         read -r p tag kind <<<"$row"
         paragraphs=${kind#*:}
         kind=${kind%%:*}
-        ran "$p.memory" || continue
         ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
         before=$failures
         [ -s "$dir/HOLE$tag.TXT" ] && fail "HOLE: $(cat "$dir/HOLE$tag.TXT")"
@@ -994,7 +992,6 @@ group_breaks_while_vectors_change() {
     local row before
     for row in "${rows[@]}"; do
         read -r name fn n calls <<<"$row"
-        ran $name || continue
         ran_run $name $n "a break at ${fn}h call $n" || continue
         before=$failures
         expect_vectors_kept $n
