@@ -3,10 +3,7 @@
 # status 35) as the system's own does. DOS puts INT 23h back from a
 # program's prefix when it ends, this one's too: so the handler goes into
 # this prefix's copy, and DOS itself installs it as BRKEND ends.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     jmp install
 

@@ -148,17 +148,28 @@ batch() {
     shift
     printf '%s\r\n' "$@" >>"$scratch/$name/RUN.BAT"
 }
-# The program between two vector dumps: console to OUT<tag>.TXT, status to
+# A command between two vector dumps: console to OUT<tag>.TXT, status to
 # RC<tag>.TXT, vectors to VEC<tag>A.TXT before and VEC<tag>B.TXT after.
-run_program() {  # name program [tag]
+between_dumps() {  # name command [tag]
     local tag=${3:-}
-    batch "$1" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "C:\\${2^^} > C:\\OUT${tag}.TXT" \
-        "CALL C:\\RC.BAT C:\\RC${tag}.TXT" "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    batch "$1" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$2 > C:\\OUT${tag}.TXT" "CALL C:\\RC.BAT C:\\RC${tag}.TXT" \
+        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+}
+# The program C:\PROGRAM between two vector dumps.
+run_program() {  # name program [tag]
+    between_dumps "$1" "C:\\${2^^}" "${3:-}"
 }
 # A case with the injector in, given its arguments, and one run.
 injected_case() {  # name program injector-arguments
     new_case "$1" "$2" "C:\\INJECT $3" 'CALL C:\RC.BAT C:\INJECT.TXT'
     run_program "$1" "$2"
+}
+# The same for a program of the tests, GEN4_DOS_TOOLS/SOURCE.com, run as
+# C:\DOSNAME.COM.
+injected_tool_case() {  # name source dos-name injector-arguments
+    new_case "$1" "" "C:\\INJECT $4" 'CALL C:\RC.BAT C:\INJECT.TXT'
+    cp "$GEN4_DOS_TOOLS/$2.com" "$scratch/$1/${3^^}.COM" || exit 1
+    run_program "$1" "$3"
 }
 # One of several runs in a case, each with an injector of its own (a new
 # one goes in front of the spent ones): the command between two vector
@@ -173,8 +184,7 @@ tagged_run() {  # name tag injector-arguments command [output]
     [ -n "$output" ] && batch "$name" "IF EXIST $output DEL $output"
     batch "$name" "C:\\INJECT $3" "CALL C:\\RC.BAT C:\\INJECT$tag.TXT"
     [ -n "$run_setup" ] && batch "$name" "$run_setup"
-    batch "$name" "C:\\VECDUMP > C:\\VEC${tag}A.TXT" "$4 > C:\\OUT$tag.TXT" "CALL C:\\RC.BAT C:\\RC$tag.TXT" \
-        "C:\\VECDUMP > C:\\VEC${tag}B.TXT"
+    between_dumps "$name" "$4" "$tag"
     local record
     for record in VEC4C VEC06 INT24 EXIT; do
         batch "$name" "IF EXIST C:\\$record.TXT REN C:\\$record.TXT $record$tag.TXT"
@@ -261,11 +271,11 @@ ran() {
     fi
 }
 
-# One tagged run of a case that ran: its checks are labelled `label`.
+# One tagged run of a case whose DOSBox run was made: its checks are
+# labelled `label`.
 ran_run() {  # case tag label
+    ran "$1" || return 1
     current="$1: $3"
-    dir="$scratch/$1"
-    expectation=
     if [ "$(tr -dc 0-9 <"$dir/INJECT$2.TXT" 2>/dev/null)" != 0 ]; then
         fail "the injector was not installed"
         return 1
@@ -300,6 +310,14 @@ expect_console() {  # code site [tag]
     elif ! cmp -s "$file" "$want"; then
         fail "console: '$(od -An -c "$file" | tr -s ' ' | head -c 300)', expected '$(od -An -c "$want" | tr -s ' ')'"
     fi
+}
+# The console held exactly these lines, each ended by CR LF.
+expect_printed() {  # line...
+    local want
+    want=$(expected console)
+    printf '%s\r\n' "$@" >"$want"
+    cmp -s "$dir/OUT.TXT" "$want" ||
+        fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$(tr -d '\r' <"$want" | tr '\n' '|')'"
 }
 expect_file() {  # name expected-bytes-file [folder]
     local file
@@ -441,8 +459,7 @@ group_full_disk() {
         name="$p.disk_full_with_${free}_free"
         new_case "$name" "$p"
         full_image "$scratch/$name/disk.img" "$free" || { echo "cannot make the image"; exit 1; }
-        batch "$name" "C:\\VECDUMP > C:\\VECA.TXT" "C:\\${p^^} > C:\\OUT.TXT" 'CALL C:\RC.BAT C:\RC.TXT' \
-            "C:\\VECDUMP > C:\\VECB.TXT"
+        run_program "$name" "$p"
         on_image "$name" "$scratch/$name/disk.img"
     done
     run_cases
@@ -565,7 +582,6 @@ group_write_faults() {
     local before code
     for row in "${rows[@]}"; do
         read -r boot tag k kind <<<"$row"
-        ran $boot || continue
         ran_run $boot $tag "write $k $kind" || continue
         before=$failures
         expect_vectors_kept $tag
@@ -669,48 +685,31 @@ group_termination_faults() {
     injected_case device_error_in_close_after_failed_write gen4_4 "F 40 $k 5 E 3E 1 12"
     run_cases
 
-    local before
     head -c $(((k - 1) * chunk)) "$sample" >"$scratch/lost_rest"
     file_after_lost_write "$sample" $k >"$scratch/with_rest"
-    if ran break_after_failed_write; then
+    # name, the file it leaves (in the scratch folder), whether its handle
+    # is closed at the exit (the injector keeps a failed close's open)
+    local row name file closed before
+    for row in "break_after_failed_write with_rest closed" "device_error_after_failed_write lost_rest closed" \
+        "break_in_close_after_failed_write with_rest closed" \
+        "device_error_in_close_after_failed_write with_rest open"; do
+        read -r name file closed <<<"$row"
+        ran $name || continue
         before=$failures
-        expect_status 255
-        expect_console "" ""
-        expect_file 4_4.tst "$scratch/with_rest"
+        if [[ $name == break_* ]]; then
+            expect_status 255
+            expect_console "" ""
+        else
+            expect_status 5
+            expect_device_error_record 1 1
+            expect_console 5 "$(site_after_write "$sample" $k)"
+            expect_report_after_restore
+        fi
+        expect_file 4_4.tst "$scratch/$file"
         expect_vectors_kept
-        expect_file_closed
+        [ $closed = closed ] && expect_file_closed
         done_case $before
-    fi
-    if ran device_error_after_failed_write; then
-        before=$failures
-        expect_status 5
-        expect_device_error_record 1 1
-        expect_console 5 "$(site_after_write "$sample" $k)"
-        expect_report_after_restore
-        expect_file 4_4.tst "$scratch/lost_rest"
-        expect_vectors_kept
-        expect_file_closed
-        done_case $before
-    fi
-    if ran break_in_close_after_failed_write; then
-        before=$failures
-        expect_status 255
-        expect_console "" ""
-        expect_file 4_4.tst "$scratch/with_rest"
-        expect_vectors_kept
-        expect_file_closed
-        done_case $before
-    fi
-    if ran device_error_in_close_after_failed_write; then
-        before=$failures
-        expect_status 5
-        expect_device_error_record 1 1
-        expect_console 5 "$(site_after_write "$sample" $k)"
-        expect_report_after_restore
-        expect_file 4_4.tst "$scratch/with_rest"
-        expect_vectors_kept
-        done_case $before
-    fi
+    done
 }
 
 # A real division by zero: 200 at the dividing instruction, as an offset
@@ -733,48 +732,38 @@ group_traps() {
         echo "no overlay_call_return in overlay_trap.elf"
         exit 1
     fi
-    local row name program dos_name
-    for row in "divides_by_zero division_trap divtrap" "overlay_call overlay_trap ovltrap"; do
-        read -r name program dos_name <<<"$row"
-        new_case $name "" 'C:\INJECT N' 'CALL C:\RC.BAT C:\INJECT.TXT'
-        cp "$GEN4_DOS_TOOLS/$program.com" "$scratch/$name/${dos_name^^}.COM" || exit 1
-        run_program $name $dos_name
+    # name, program, its name in DOS, the code and the place of the report
+    local rows=("divides_by_zero division_trap divtrap 200 $((16#$division - 0x100))"
+        "overlay_call overlay_trap ovltrap 208 $((16#$overlay_return - 0x100))")
+    local row name program dos_name code site before
+    for row in "${rows[@]}"; do
+        read -r name program dos_name _ <<<"$row"
+        injected_tool_case $name $program $dos_name N
     done
     run_cases
-    local before
-    if ran divides_by_zero; then
+    for row in "${rows[@]}"; do
+        read -r name program dos_name code site <<<"$row"
+        ran $name || continue
         before=$failures
-        expect_status 200
-        expect_console 200 $((16#$division - 0x100))
+        expect_status $code
+        expect_console $code $site
         expect_vectors_kept
         expect_report_after_restore
         done_case $before
-    fi
-    if ran overlay_call; then
-        before=$failures
-        expect_status 208
-        expect_console 208 $((16#$overlay_return - 0x100))
-        expect_vectors_kept
-        expect_report_after_restore
-        done_case $before
-    fi
+    done
 }
 
 # A device error met by a call below 39h fails it with FFFFh, one met by
 # 39h with 150 + n: the run-time's handler, under DOS, in a program of its
 # own (the generators make no such call while the handler is in).
 group_services_below_39h() {
-    new_case device_errors_below_39h "" 'C:\INJECT E 06 1 12 E 39 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/below_39h.com" "$scratch/device_errors_below_39h/BELOW39.COM" || exit 1
-    run_program device_errors_below_39h below39
+    injected_tool_case device_errors_below_39h below_39h below39 "E 06 1 12 E 39 1 12"
     run_cases
     if ran device_errors_below_39h; then
         local before=$failures
         expect_status 0
-        printf '06: CF=1 AX=FFFF\r\n39: CF=1 AX=00A2\r\n' >"$(expected console)"
+        expect_printed '06: CF=1 AX=FFFF' '39: CF=1 AX=00A2'
         note "prints '06: CF=1 AX=FFFF | 39: CF=1 AX=00A2', no T39"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')'"
         [ -z "$(host_file T39)" ] || fail "the directory was made"
         expect_device_error_record 2 2
         # Its first 06h call is its own, made with the run-time's handlers in.
@@ -789,18 +778,14 @@ group_services_below_39h() {
 # calls 54h first: the run-time's handler, in a program of its own that
 # loads a value of its own into each.
 group_device_error_registers() {
-    new_case device_error_keeps_registers "" 'C:\INJECT E 3E 1 12' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/device_error_registers.com" "$scratch/device_error_keeps_registers/DEVREGS.COM" || exit 1
-    run_program device_error_keeps_registers devregs
+    injected_tool_case device_error_keeps_registers device_error_registers devregs "E 3E 1 12"
     run_cases
     if ran device_error_keeps_registers; then
         local before=$failures
         expect_status 0
-        printf '%s\r\n' CF=1 EAX=1A2B00A2 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
-            EBP=708192A3 DS=1357 ES=2468 SP+0000 >"$(expected console)"
+        expect_printed CF=1 EAX=1A2B00A2 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000
         note "prints CF=1, AX=00A2 and every other register as loaded"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
         expect_device_error_record 1 1
         # Its first 06h call is its own, made with the run-time's handlers in.
         rm -f "$dir/VEC06.TXT"
@@ -836,17 +821,15 @@ group_injector() {
         cp "$GEN4_DOS_TOOLS/PROBE.COM" "$scratch/probe.$name/" || exit 1
     done
     run_cases
-    local status file lines before
+    local status file lines printed before
     for row in "${rows[@]}"; do
         IFS='|' read -r name args action status file lines <<<"$row"
         ran "probe.$name" || continue
         before=$failures
         expect_status "$status"
-        # One line a printf argument: split at ';'.
-        (IFS=';' && printf '%s\r\n' $lines) >"$(expected console)"
+        IFS=';' read -ra printed <<<"$lines"
+        expect_printed "${printed[@]}"
         note "prints '${lines//;/ | }'"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' '|')', expected '$lines'"
         # PROBE's device-error handler prints (09h) before anything else.
         case $name in
         device_error_*) expect_device_error_record 1 0 ;;
@@ -909,7 +892,6 @@ group_memory_blocks() {
         read -r p tag kind <<<"$row"
         paragraphs=${kind#*:}
         kind=${kind%%:*}
-        ran "$p.memory" || continue
         ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
         before=$failures
         [ -s "$dir/HOLE$tag.TXT" ] && fail "HOLE: $(cat "$dir/HOLE$tag.TXT")"
@@ -1010,7 +992,6 @@ group_breaks_while_vectors_change() {
     local row before
     for row in "${rows[@]}"; do
         read -r name fn n calls <<<"$row"
-        ran $name || continue
         ran_run $name $n "a break at ${fn}h call $n" || continue
         before=$failures
         expect_vectors_kept $n
@@ -1040,18 +1021,14 @@ group_breaks_while_vectors_change() {
 # left them, and the breaks its handler (which uses EAX, ECX and EDX to the
 # full and lets the break wait) counted.
 group_break_registers() {
-    new_case break_keeps_registers "" 'C:\INJECT B 40 1' 'CALL C:\RC.BAT C:\INJECT.TXT'
-    cp "$GEN4_DOS_TOOLS/break_registers.com" "$scratch/break_keeps_registers/BRKREGS.COM" || exit 1
-    run_program break_keeps_registers brkregs
+    injected_tool_case break_keeps_registers break_registers brkregs "B 40 1"
     run_cases
     if ran break_keeps_registers; then
         local before=$failures
         expect_status 0
-        printf '%s\r\n' CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
-            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1 >"$(expected console)"
+        expect_printed CF=1 EAX=1A2B0006 EBX=2B3C4D5E ECX=3C4D5E6F EDX=4D5E6F70 ESI=5E6F7081 EDI=6F708192 \
+            EBP=708192A3 DS=1357 ES=2468 SP+0000 breaks=1
         note "prints CF=1, AX=0006, every other register as loaded and breaks=1"
-        cmp -s "$dir/OUT.TXT" "$(expected console)" ||
-            fail "printed '$(tr -d '\r' <"$dir/OUT.TXT" | tr '\n' ' ')', expected '$(tr -d '\r' <"$(expected console)" | tr '\n' ' ')'"
         # Its own console output comes with the run-time's handlers in.
         rm -f "$dir/VEC06.TXT"
         expect_vectors_kept

@@ -40,10 +40,7 @@
 # still to come then are dropped: each strikes only in the program it was
 # set for, so that several injectors can serve one run of programs after
 # another, each new one in front of the spent ones.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     jmp install
 
@@ -118,9 +115,10 @@ hook:
     call disarm
     pop dx
 
-count:
-    cmp byte ptr cs:depth, max_depth
-    jae chain
+# Saves BX, CX and DX and readies a walk over the fault slots for the call
+# under way: BX the first slot, CX the slots, DL the call's depth (a slot
+# set to strike at this call holds it).
+.macro walk_this_calls_slots
     push bx
     push cx
     push dx
@@ -128,6 +126,12 @@ count:
     inc dl
     mov bx, offset faults
     mov cx, fault_slots
+.endm
+
+count:
+    cmp byte ptr cs:depth, max_depth
+    jae chain
+    walk_this_calls_slots
 1:
     cmp ah, cs:[bx + fault_function]
     jne 2f
@@ -145,13 +149,7 @@ count:
 
 # Delivers the next fault still to come at this call, or else makes it.
 next_fault:
-    push bx
-    push cx
-    push dx
-    mov dl, cs:depth
-    inc dl
-    mov bx, offset faults
-    mov cx, fault_slots
+    walk_this_calls_slots
 1:
     cmp cs:[bx + fault_strikes], dl
     je 2f
@@ -229,13 +227,7 @@ disarm:
 
 # The faults still to come at the call under way are dropped: it is over.
 drop_strikes:
-    push bx
-    push cx
-    push dx
-    mov dl, cs:depth
-    inc dl
-    mov bx, offset faults
-    mov cx, fault_slots
+    walk_this_calls_slots
 1:
     cmp cs:[bx + fault_strikes], dl
     jne 2f
@@ -331,8 +323,10 @@ return_to: .word 0
 
     .include "vector_lines.inc"
 
-# Writes the vectors to the file named at CS:DX; keeps every register.
-snapshot:
+# The records below keep every register: they begin by saving them all
+# (exit_record saving its own way) and end by giving them back; most work
+# in the injector's own segment, with DS and ES set to CS and DF clear.
+.macro enter_with_own_segments
     pusha
     push ds
     push es
@@ -341,6 +335,17 @@ snapshot:
     push cs
     pop es
     cld
+.endm
+.macro leave_with_registers_kept
+    pop es
+    pop ds
+    popa
+    ret
+.endm
+
+# Writes the vectors to the file named at CS:DX; keeps every register.
+snapshot:
+    enter_with_own_segments
     push dx
     mov di, offset snapshot_text
     call vector_lines
@@ -348,10 +353,7 @@ snapshot:
     mov si, offset snapshot_text
     mov cx, vector_text_size
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 record_name:    .asciz "C:\\INT24.TXT"
 record_text:    .ascii "24=hh 54=hh\r\n"
@@ -359,14 +361,7 @@ record_size = . - record_text
 
 # Writes the device-error counts to C:\INT24.TXT; keeps every register.
 error_record:
-    pusha
-    push ds
-    push es
-    push cs
-    pop ds
-    push cs
-    pop es
-    cld
+    enter_with_own_segments
     mov di, offset record_text + 3
     mov al, device_errors
     call put_hex_byte
@@ -377,10 +372,7 @@ error_record:
     mov si, offset record_text
     mov cx, record_size
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 exit_name:      .asciz "C:\\EXIT.TXT"
 exit_text:      .ascii "block=hhhh open="
@@ -433,10 +425,7 @@ exit_record:
     sub cx, si
     mov dx, offset exit_name
     call write_file
-    pop es
-    pop ds
-    popa
-    ret
+    leave_with_registers_kept
 
 # Writes CX bytes at DS:SI to a new file named at DS:DX, straight through
 # the system. Changes AX, BX, CX, DX.
@@ -574,17 +563,7 @@ parse_number:
     xor cx, cx              # digits seen
 1:
     mov dl, [si]
-    sub dl, '0'
-    cmp dl, 9
-    jbe 2f
-    mov dl, [si]
-    and dl, 0xDF
-    sub dl, 'A' - 10
-    cmp dl, 10
-    jb 3f
-    cmp dl, 15
-    ja 3f
-2:
+    hex_digit 3f
     xor dh, dh
     cmp dx, bx
     jae 3f

@@ -5,18 +5,10 @@
 #                           program, e.g. C:\GEN4_7.COM
 #
 # It ends with the program's own exit status (function 4Dh).
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     cld
-    mov sp, offset stack_top
-    mov ah, 0x4A
-    mov bx, offset program_end + 15
-    shr bx, 4
-    int 0x21
-    jc usage
+    keep_own_block usage
     mov si, 0x81
 1:
     lodsb

@@ -3,10 +3,7 @@
 # point back at itself and ends, and DOS, freeing the program's memory,
 # walks that chain for ever, deaf to SIGTERM. What the runner's time limit
 # must end.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     mov ax, cs
     dec ax

@@ -14,10 +14,7 @@
 #   "23"                                      the break call
 #   "CF=c AX=hhhh"                            what the create returned
 # An INT 23h ending the program (after an abort) ends it with status 35.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     cld
     mov al, ds:[0x82]           # the argument's first character

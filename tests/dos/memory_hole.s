@@ -13,23 +13,14 @@
 # pattern. In front of the hole, behind a paragraph of its own, a smaller
 # free block takes the next program's environment. HOLE ends through INT 20h and makes no file
 # service call, so a fault injector watching those never counts it.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 
 spare_paragraphs = 0x40
 pattern = 0xA55A
 
 _start:
     cld
-    mov sp, offset stack_top
-    # Keep only this program's own paragraphs.
-    mov ah, 0x4A
-    mov bx, offset program_end + 15
-    shr bx, 4
-    int 0x21
-    jc failed
+    keep_own_block failed
     mov si, 0x81
 1:
     lodsb
@@ -273,17 +264,7 @@ parse_hex:
     je 3f
     cmp dl, 0x0D
     je 3f
-    sub dl, '0'
-    cmp dl, 9
-    jbe 2f
-    mov dl, [si]
-    and dl, 0xDF
-    sub dl, 'A' - 10
-    cmp dl, 10
-    jb 4f
-    cmp dl, 15
-    ja 4f
-2:
+    hex_digit 4f
     shl ax, 4
     or al, dl
     inc si

@@ -2,10 +2,7 @@
 # (see vector_lines.inc), so a batch can take them before and after a run
 # with `VECDUMP > NAME.TXT`. It uses no file service and ends through
 # INT 20h, so a fault injector watching those services never counts it.
-    .code16
-    .intel_syntax noprefix
-    .text
-    .globl _start
+    .include "com_tool.inc"
 _start:
     cld
     push cs

@@ -101,19 +101,21 @@ std::vector<std::string> folder_entries(const std::string& path) {
     return names;
 }
 
+// The standard handles a program is started without, in turn and all three.
+struct ClosedHandles {
+    const char* name;
+    bool in, out, err;
+};
+const ClosedHandles closed_handle_cases[] = {
+    {"stdin closed", true, false, false},
+    {"stdout closed", false, true, false},
+    {"stderr closed", false, false, true},
+    {"all three closed", true, true, true},
+};
+
 TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
-    struct Case {
-        const char* name;
-        bool in, out, err;
-    };
-    const Case cases[] = {
-        {"stdin closed", true, false, false},
-        {"stdout closed", false, true, false},
-        {"stderr closed", false, false, true},
-        {"all three closed", true, true, true},
-    };
     const Program& p = program("gen4_6");
-    for (const Case& c : cases) {
+    for (const ClosedHandles& c : closed_handle_cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         Launch l = launch(p.path, dir);
@@ -130,18 +132,8 @@ TEST(StandardHandles, ClosedAtStartTheFileIsStillExact) {
 // for the whole run: seen while the program is blocked in a write of its
 // file, a FIFO whose small pipe the test does not read yet.
 TEST(StandardHandles, ClosedAtStartHoldTheNullDeviceDuringTheRun) {
-    struct Case {
-        const char* name;
-        bool in, out, err;
-    };
-    const Case cases[] = {
-        {"stdin closed", true, false, false},
-        {"stdout closed", false, true, false},
-        {"stderr closed", false, false, true},
-        {"all three closed", true, true, true},
-    };
     const Program& p = program("gen4_6");
-    for (const Case& c : cases) {
+    for (const ClosedHandles& c : closed_handle_cases) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         ASSERT_EQ(mkfifo((dir / p.file).c_str(), 0600), 0);
@@ -188,17 +180,23 @@ TEST(StandardHandles, ClosedAtStartHoldTheNullDeviceDuringTheRun) {
     }
 }
 
+// gen4_6 with `out` as its standard output, in a folder removed once it
+// is in it: its create fails with 3, and it reports that.
+Result run_where_the_create_fails(int out) {
+    ScratchDir dir;
+    Launch l = launch(program("gen4_6").path, dir);
+    l.remove_dir = true;
+    l.stdout_fd = out;
+    return run(l);
+}
+
 // SIGPIPE starts at its default disposition in the child, so only the
 // program's own handling keeps a report into a dead pipe from killing it.
 TEST(StandardHandles, PipeWithoutReaderStillGivesTheCodeAsExitStatus) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     close(fds[0]);
-    ScratchDir dir;
-    Launch l = launch(program("gen4_6").path, dir);
-    l.remove_dir = true;
-    l.stdout_fd = fds[1];
-    const Result r = run(l);
+    const Result r = run_where_the_create_fails(fds[1]);
     close(fds[1]);
     ASSERT_TRUE(r.exited) << "ended by signal " << r.status;
     EXPECT_EQ(r.status, 3);
@@ -212,11 +210,7 @@ TEST(StandardHandles, TheReportIsOneWrite) {
     ASSERT_EQ(pipe2(fds, O_CLOEXEC | O_DIRECT), 0);
     // Room for a packet per byte of the report.
     ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 64 * 4096), 0);
-    ScratchDir dir;
-    Launch l = launch(program("gen4_6").path, dir);
-    l.remove_dir = true;
-    l.stdout_fd = fds[1];
-    const Result r = run(l);
+    const Result r = run_where_the_create_fails(fds[1]);
     close(fds[1]);
     EXPECT_EQ(r.status, 3);
     std::array<char, 4096> packet{};
@@ -302,11 +296,7 @@ TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
         EXPECT_EQ(read_file(dir / p.file), sample(p));
     }
     {
-        ScratchDir dir;
-        Launch l = launch(p.path, dir);
-        l.stdout_fd = slave;
-        l.remove_dir = true;
-        const Result r = run(l);
+        const Result r = run_where_the_create_fails(slave);
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(drain(), report(3, check_location::create));

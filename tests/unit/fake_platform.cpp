@@ -111,6 +111,16 @@ std::vector<platform::Service> services() {
     return out;
 }
 
+std::vector<std::size_t> write_counts() {
+    std::vector<std::size_t> counts;
+    for (const Call& call : the_state.calls) {
+        if (call.service == platform::Service::write) {
+            counts.push_back(call.count);
+        }
+    }
+    return counts;
+}
+
 // An event with none of the run-time's handlers in place is the
 // machine's business: nothing happens here.
 void raise_break() {

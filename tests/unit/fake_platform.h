@@ -68,6 +68,9 @@ std::optional<int> run_to_exit(const std::function<void()>& body);
 // The services of the log, in order, without the console's characters.
 std::vector<platform::Service> services();
 
+// The bytes asked of each write in the log, in order.
+std::vector<std::size_t> write_counts();
+
 // Raise the host's events as the platform would.
 void raise_break();
 void raise_division_trap(std::uint32_t image_offset);

@@ -5,7 +5,7 @@
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 #include "generator/random_source.h"
-#include "generator/run_generator.h"
+#include "generator_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +51,10 @@ TEST(RandomSource, ADrawIsTheTopOfTheWideProduct) {
     }
 }
 
+// The figures of the shipped sets' matrices, worked out apart from the
+// generator. A set added later is held to its sample alone.
 struct Figures {
     const GeneratorParams* params;
-    const char* sample;
     std::size_t size;
     long sum;
     int smallest;
@@ -61,36 +62,43 @@ struct Figures {
 };
 
 const Figures figures[] = {
-    {&parameter_sets::gen4_4, "4_4.tst", 394, 30226, 15, 684},
-    {&parameter_sets::gen4_5, "4_5.tst", 868, 90124, 7, 899},
-    {&parameter_sets::gen4_6, "4_6.tst", 13978, 1667722, 1, 955},
-    {&parameter_sets::gen4_7, "4_7.tst", 28582, 482382, 1, 99},
+    {&parameter_sets::gen4_4, 394, 30226, 15, 684},
+    {&parameter_sets::gen4_5, 868, 90124, 7, 899},
+    {&parameter_sets::gen4_6, 13978, 1667722, 1, 955},
+    {&parameter_sets::gen4_7, 28582, 482382, 1, 99},
 };
+
+const Figures* figures_of(const GeneratorParams* set) {
+    const auto row = std::find_if(std::begin(figures), std::end(figures),
+                                  [set](const Figures& f) { return f.params == set; });
+    return row == std::end(figures) ? nullptr : row;
+}
 
 const std::string& sample(const char* name) {
     return oracle::sample(name);
 }
 
-class GeneratorTest : public ::testing::Test {
-protected:
-    void SetUp() override { fake::reset(); }
-
-    std::optional<int> run(const GeneratorParams& params) {
-        cells.assign(static_cast<std::size_t>(params.size * params.size), 0);
-        return fake::run_to_exit([&] { run_generator(params, WeightMatrix(cells, params.size)); });
-    }
-
-    std::vector<std::int16_t> cells;
-};
+class GeneratorTest : public GeneratorFixture {};
 
 TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
+    // The tests that take every set take them from the list: a shipped set
+    // left out of it would go untested.
     for (const Figures& f : figures) {
+        EXPECT_NE(std::find(parameter_sets::all.begin(), parameter_sets::all.end(), f.params),
+                  parameter_sets::all.end())
+            << f.params->output_name << " is not in parameter_sets::all";
+    }
+    for (const GeneratorParams* set : parameter_sets::all) {
         SetUp();
-        const GeneratorParams& p = *f.params;
+        const GeneratorParams& p = *set;
+        const std::string name(p.output_name);
+        const Figures* f = figures_of(set);
         EXPECT_EQ(run(p), 0);
-        const std::string& bytes = fake::state().files[std::string(p.output_name)];
-        EXPECT_EQ(bytes.size(), f.size);
-        EXPECT_EQ(bytes, sample(f.sample)) << f.sample;
+        const std::string& bytes = fake::state().files[name];
+        if (f != nullptr) {
+            EXPECT_EQ(bytes.size(), f->size);
+        }
+        EXPECT_EQ(bytes, oracle::sample(name)) << name;
         EXPECT_EQ(fake::state().console, "");
 
         // The matrix itself: symmetric, 0 on the diagonal, 1..K elsewhere.
@@ -111,9 +119,11 @@ TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
                 }
             }
         }
-        EXPECT_EQ(sum, f.sum);
-        EXPECT_EQ(smallest, f.smallest);
-        EXPECT_EQ(largest, f.largest);
+        if (f != nullptr) {
+            EXPECT_EQ(sum, f->sum);
+            EXPECT_EQ(smallest, f->smallest);
+            EXPECT_EQ(largest, f->largest);
+        }
 
         // N(N+1)/2 draws, diagonal included.
         RandomSource expected;

@@ -169,11 +169,7 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
     out.waiting.assign(reinterpret_cast<const char*>(stream.own_buffer.data()), stream.buffer_pos);
     close(stream);
     out.io_result_after_close = io_result;
-    for (const fake::Call& call : fake::state().calls) {
-        if (call.service == Service::write) {
-            out.writes.push_back(call.count);
-        }
-    }
+    out.writes = fake::write_counts();
     out.file = fake::state().files["out.tst"];
     out.standard_out = fake::state().standard_out;
     return out;

@@ -4,7 +4,7 @@
 #include "file_oracle.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
-#include "generator/run_generator.h"
+#include "generator_fixture.h"
 #include "runtime/frame/frame.h"
 #include "runtime/stream/stream_backing.h"
 #include "runtime/stream/text_stream.h"
@@ -22,28 +22,7 @@ using platform::Service;
 
 namespace {
 
-const GeneratorParams* const sets[] = {&parameter_sets::gen4_4, &parameter_sets::gen4_5,
-                                       &parameter_sets::gen4_6, &parameter_sets::gen4_7};
-
-class SweepTest : public ::testing::Test {
-protected:
-    void SetUp() override { fake::reset(); }
-
-    std::optional<int> run(const GeneratorParams& params) {
-        cells.assign(static_cast<std::size_t>(params.size * params.size), 0);
-        return fake::run_to_exit([&] { run_generator(params, WeightMatrix(cells, params.size)); });
-    }
-
-    static std::size_t writes() {
-        std::size_t count = 0;
-        for (const fake::Call& call : fake::state().calls) {
-            count += call.service == Service::write ? 1 : 0;
-        }
-        return count;
-    }
-
-    std::vector<std::int16_t> cells;
-};
+class SweepTest : public GeneratorFixture {};
 
 // Every write-out of every program fails in turn, n = 1, 2, ... until a
 // run completes, and then the close, with each kind of failure: the exit
@@ -64,7 +43,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
         {"half the bytes taken", 0, {}, -1, 101},
         {"one byte fewer taken", 0, {}, 1, 101},
     };
-    for (const GeneratorParams* set : sets) {
+    for (const GeneratorParams* set : parameter_sets::all) {
         const GeneratorParams& p = *set;
         const std::string name(p.output_name);
         const std::string& whole = oracle::sample(name);
@@ -133,7 +112,7 @@ TEST_F(SweepTest, ADeviceIsNotFlushedWhileAnErrorIsPending) {
     io_result = 5;
     end_statement(stream);
     end_line(stream);
-    EXPECT_EQ(writes(), 0U);
+    EXPECT_EQ(fake::write_counts().size(), 0U);
     EXPECT_EQ(stream.buffer_pos, 1U) << "the byte still waits";
     EXPECT_EQ(io_result, 5);
 }
@@ -155,7 +134,7 @@ TEST_F(SweepTest, AFailingDeviceQueryIsTakenAsADiskFile) {
         EXPECT_EQ(stream.flush_func, nullptr);
         write_char(stream, 'a', 0);
         end_statement(stream);
-        EXPECT_EQ(writes(), 0U);
+        EXPECT_EQ(fake::write_counts().size(), 0U);
         close(stream);
         EXPECT_EQ(fake::state().standard_out, "a");
     }

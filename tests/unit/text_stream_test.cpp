@@ -30,16 +30,6 @@ protected:
 
     std::string file(const char* name = "out.tst") { return fake::state().files[name]; }
 
-    std::vector<std::size_t> write_counts() {
-        std::vector<std::size_t> counts;
-        for (const fake::Call& call : fake::state().calls) {
-            if (call.service == Service::write) {
-                counts.push_back(call.count);
-            }
-        }
-        return counts;
-    }
-
     void write_text(const std::string& text) {
         for (const char ch : text) {
             write_char(stream, ch, 0);
@@ -132,7 +122,7 @@ TEST_F(TextStreamTest, AFileReceivesFullWritesAndTheRemainderAtClose) {
         close(stream);
         std::vector<std::size_t> expected = c.writes;
         expected.back() += 2;
-        EXPECT_EQ(write_counts(), expected) << c.length;
+        EXPECT_EQ(fake::write_counts(), expected) << c.length;
         EXPECT_EQ(file(), text + "\r\n");
         EXPECT_EQ(stream.mode, StreamMode::closed);
         EXPECT_EQ(io_result, 0);
@@ -143,7 +133,7 @@ TEST_F(TextStreamTest, AFileOfAMultipleOf128GetsAZeroByteWriteAtClose) {
     create_file();
     write_text(std::string(256, 'z'));
     close(stream);
-    EXPECT_EQ(write_counts(), (std::vector<std::size_t>{128, 128, 0}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 128, 0}));
     EXPECT_EQ(file(), std::string(256, 'z'));
 }
 
@@ -196,7 +186,7 @@ TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     EXPECT_EQ(io_result, 5);
     // The close still writes out what waits and closes the handle.
     close(stream);
-    EXPECT_EQ(write_counts(), (std::vector<std::size_t>{128, 1}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 1}));
     EXPECT_EQ(file(), "2");
     EXPECT_EQ(stream.mode, StreamMode::closed);
     EXPECT_EQ(io_result, 5);
@@ -249,7 +239,7 @@ TEST_F(TextStreamTest, ADeviceReceivesEveryStatementAtItsEnd) {
     end_statement(stream);
     end_statement(stream);  // an empty statement writes what waits: nothing
     close(stream);
-    EXPECT_EQ(write_counts(), (std::vector<std::size_t>{4, 1, 0, 0}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{4, 1, 0, 0}));
     EXPECT_EQ(fake::state().standard_out, "60\r\na");
     const std::vector<Service> services = fake::services();
     EXPECT_EQ(std::count(services.begin(), services.end(), Service::close), 0)
@@ -267,7 +257,7 @@ TEST_F(TextStreamTest, ALineEndIsFlushedOnADeviceEvenWhenTheFullBufferFailed) {
     }
     fake::state().failures.push_back({.service = Service::write, .nth = 2, .error = 5});
     end_line(stream);  // CR fills the buffer, its write fails; LF goes in; then the flush
-    EXPECT_EQ(write_counts(), (std::vector<std::size_t>{1, 128, 1}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{1, 128, 1}));
     EXPECT_EQ(fake::state().standard_out, "a\n");
     EXPECT_EQ(io_result, 5);
 }

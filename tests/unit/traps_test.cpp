@@ -124,13 +124,7 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
         EXPECT_TRUE(fake::state().open_files.empty());
         // The broken write, then the termination's one write-out, taken
         // once: the break does not start the termination a second time.
-        std::vector<std::size_t> writes;
-        for (const fake::Call& call : fake::state().calls) {
-            if (call.service == Service::write) {
-                writes.push_back(call.count);
-            }
-        }
-        EXPECT_EQ(writes, (std::vector<std::size_t>{128, 0}));
+        EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 0}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "child_process.h"
 #include "file_oracle.h"
 #include "generator/check_locations.h"
+#include "generator/parameter_sets.h"
 #include "requirements.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,10 @@ void PrintTo(const Program& p, std::ostream* os) {
     *os << p.name;
 }
 
-const Program gen4_4{"gen4_4", GEN4_GEN4_4, "4_4.tst"};
-const Program gen4_5{"gen4_5", GEN4_GEN4_5, "4_5.tst"};
-const Program gen4_6{"gen4_6", GEN4_GEN4_6, "4_6.tst"};
-const Program gen4_7{"gen4_7", GEN4_GEN4_7, "4_7.tst"};
+const Program gen4_4{"gen4_4", GEN4_GEN4_4, parameter_sets::gen4_4.output_name.data()};
+const Program gen4_5{"gen4_5", GEN4_GEN4_5, parameter_sets::gen4_5.output_name.data()};
+const Program gen4_6{"gen4_6", GEN4_GEN4_6, parameter_sets::gen4_6.output_name.data()};
+const Program gen4_7{"gen4_7", GEN4_GEN4_7, parameter_sets::gen4_7.output_name.data()};
 
 const std::string& sample(const Program& p) {
     return oracle::sample(p.file);
