@@ -6,6 +6,7 @@
 // the standard handles), a close of that file really closes it and then
 // fails with EINTR, as a close the system interrupts after it has released
 // the descriptor.
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cerrno>
@@ -47,7 +48,7 @@ bool path_of(int fd, char (&path)[4096]) {
     link.add("/proc/self/fd/");
     link.add(fd);
     link.text[link.length] = '\0';
-    const auto n = static_cast<ssize_t>(syscall(SYS_readlink, link.text, path, sizeof path - 1));
+    const auto n = static_cast<ssize_t>(syscall(SYS_readlinkat, AT_FDCWD, link.text, path, sizeof path - 1));
     if (n <= 0) {
         return false;
     }
