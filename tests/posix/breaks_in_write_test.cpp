@@ -51,11 +51,12 @@ namespace fs = std::filesystem;
 constexpr int as_expected = 0;
 constexpr int returned_from_the_write = 50;
 
-// What a write of ten bytes through the platform gives with two breaks on
-// its way, in a child process: "" when as expected. With `runtime_handler`
+// What a write of ten bytes through the platform gives with `breaks` breaks
+// on its way, two or more, in a child process: "" when as expected (two
+// handler calls: a third break tells the handler nothing more). With `runtime_handler`
 // the run-time's own handler takes the breaks during one of its writes, and
 // the child must end with 255 before the write returns.
-std::string write_with_two_breaks(bool regular_file, const std::string& path, bool runtime_handler) {
+std::string write_with_breaks(int breaks, bool regular_file, const std::string& path, bool runtime_handler) {
     const pid_t pid = fork();
     if (pid == 0) {
         alarm(20);
@@ -77,7 +78,7 @@ std::string write_with_two_breaks(bool regular_file, const std::string& path, bo
             _exit(11);
         }
         const std::string text = "0123456789";
-        breaks_before_next_write = 2;
+        breaks_before_next_write = breaks;
         const platform::Outcome written =
             platform::write(handle, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
         if (runtime_handler) {
@@ -107,12 +108,16 @@ TEST(BreaksInAWrite, ARegularFileKeepsItsBytesAndAPipeWriteIsAbandoned) {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string file = pattern + "/file";
 
-    for (const bool runtime_handler : {false, true}) {
-        SCOPED_TRACE(runtime_handler ? "the run-time's handler" : "a handler that lets every break wait");
-        EXPECT_EQ(write_with_two_breaks(true, file, runtime_handler), "") << "a regular file";
-        std::error_code ignored;
-        EXPECT_EQ(fs::file_size(file, ignored), 10U) << "the bytes of the regular file's write";
-        EXPECT_EQ(write_with_two_breaks(false, file, runtime_handler), "") << "a pipe";
+    for (const int breaks : {2, 3}) {
+        for (const bool runtime_handler : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << breaks << " breaks, "
+                                              << (runtime_handler ? "the run-time's handler"
+                                                                  : "a handler that lets every break wait"));
+            EXPECT_EQ(write_with_breaks(breaks, true, file, runtime_handler), "") << "a regular file";
+            std::error_code ignored;
+            EXPECT_EQ(fs::file_size(file, ignored), 10U) << "the bytes of the regular file's write";
+            EXPECT_EQ(write_with_breaks(breaks, false, file, runtime_handler), "") << "a pipe";
+        }
     }
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
