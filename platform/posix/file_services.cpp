@@ -158,7 +158,7 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
 Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     int err = 0;
-    const auto write_all = [&] { err = posix::write_all(handle, bytes.data(), bytes.size(), done); };
+    const auto write_all = [&] { posix::write_all(handle, bytes.data(), bytes.size(), done, err); };
     if (handle == regular_file) {
         write_all();
     } else {

@@ -12,7 +12,8 @@ namespace platform {
 // pipe do not mix; the rest of a line the system took only in part follows.
 void console_write(std::span<const char> text) {
     std::size_t done = 0;
-    posix::write_all(STDOUT_FILENO, text.data(), text.size(), done);
+    int err = 0;
+    posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);
 }
 
 void terminate(std::uint8_t status) {

@@ -5,7 +5,7 @@
 
 namespace platform::posix {
 
-int write_all(int fd, const void* data, std::size_t size, std::size_t& done) {
+void write_all(int fd, const void* data, std::size_t size, std::size_t& done, int& err) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     do {
         const ssize_t put = ::write(fd, bytes + done, size - done);
@@ -13,11 +13,13 @@ int write_all(int fd, const void* data, std::size_t size, std::size_t& done) {
             continue;
         }
         if (put <= 0) {
-            return put < 0 ? errno : 0;
+            if (put < 0) {
+                err = errno;
+            }
+            return;
         }
         done += static_cast<std::size_t>(put);
     } while (done < size);
-    return 0;
 }
 
 }  // namespace platform::posix
