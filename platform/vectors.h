@@ -47,13 +47,14 @@ using DeviceErrorHandler = std::uint16_t (*)(Service service, std::uint8_t devic
 // A break may end a call only where the system would not finish it by
 // itself, and when is each system's:
 //   - POSIX: a create or an open that blocks is abandoned at its first
-//     break; a write to a pipe or a terminal at the second (the first
-//     waits); a write to a regular file always finishes. The breaks are
-//     handed over before each file service and as a create, an open or a
-//     write is left.
+//     break; a write to anything but a regular file (a pipe, a terminal)
+//     at its second, the first waiting; a write to a regular file always
+//     finishes. The breaks are handed over before every file service but
+//     a write, and as a create, an open or a write is left.
 //   - Windows: a call under way is interrupted at once, except a write,
-//     which first gets 200 ms to finish; the breaks are handed over before
-//     each file service and as it returns.
+//     which first gets 200 ms to finish. The breaks are handed over before
+//     every file service but a write, and as a create, an open, a read or
+//     a write returns.
 //   - MS-DOS: DOS decides. It raises the break inside its own services and
 //     hands it over there; when the handler returns, DOS goes on with the
 //     call, and a second break during it is taken at once.
