@@ -53,9 +53,9 @@ constexpr int returned_from_the_write = 50;
 
 // What a write of ten bytes through the platform gives with `breaks` breaks
 // on its way, two or more, in a child process: "" when as expected (two
-// handler calls: a third break tells the handler nothing more). With `runtime_handler`
-// the run-time's own handler takes the breaks during one of its writes, and
-// the child must end with 255 before the write returns.
+// handler calls: a third break tells the handler nothing more). With
+// `runtime_handler` the run-time's own handler takes the breaks during one
+// of its writes, and the child must end with 255 before the write returns.
 std::string write_with_breaks(int breaks, bool regular_file, const std::string& path, bool runtime_handler) {
     const pid_t pid = fork();
     if (pid == 0) {
