@@ -19,18 +19,26 @@ set(GEN4_GENERATOR_SOURCES
 # A backend's, by its folder under platform/. The host backends share the
 # table that stands in for the interrupt vectors.
 set(GEN4_PLATFORM_SOURCES_posix
+  platform/host/process.cpp
+  platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/posix/error_numbers.cpp
   platform/posix/file_services.cpp
+  platform/posix/interrupted_calls.cpp
   platform/posix/process.cpp
-  platform/posix/vectors.cpp)
+  platform/posix/vectors.cpp
+  platform/posix/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_windows
+  platform/host/process.cpp
+  platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
+  platform/windows/console_break.cpp
   platform/windows/error_numbers.cpp
   platform/windows/file_services.cpp
   platform/windows/handle_table.cpp
   platform/windows/process.cpp
-  platform/windows/vectors.cpp)
+  platform/windows/vectors.cpp
+  platform/windows/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_dos
   platform/dos/entries.cpp
   platform/dos/file_services.cpp

@@ -29,8 +29,35 @@ struct FarPointer {
 // fails with. `device_error` is the device's own error number.
 using DeviceErrorHandler = std::uint16_t (*)(Service service, std::uint8_t device_error);
 
-// The keyboard break. It returns only when the break is to wait for the
-// call in progress: that call then goes on as if no break had come.
+// The keyboard break, and the rule every backend keeps with it.
+//
+// The handler either ends the program (it does not return) or returns,
+// and then the break waits: the call in progress goes on as if no break
+// had come, and the run-time takes the break as that call returns. The
+// run-time lets a break wait only during a write, whose bytes the stream
+// has already let go of; a second break while one waits is taken at once.
+//
+// A backend hands every break to the handler on the program's own stack
+// (never from a signal handler, never on another thread), one call per
+// break and in the order they came, at the first moment its system lets
+// it: before a call, inside it, or as it returns. Two breaks say all the
+// rule can tell, so a backend may count no further; once a call does not
+// return, the breaks recorded with it are over.
+//
+// A break may end a call only where the system would not finish it by
+// itself, and when is each system's:
+//   - POSIX: a create or an open that blocks is abandoned at its first
+//     break; a write to anything but a regular file (a pipe, a terminal)
+//     at its second, the first waiting; a write to a regular file always
+//     finishes. The breaks are handed over before every file service but
+//     a write, and as a create, an open or a write is left.
+//   - Windows: a call under way is interrupted at once, except a write,
+//     which first gets 200 ms to finish. The breaks are handed over before
+//     every file service but a write, and as a create, an open, a read or
+//     a write returns.
+//   - MS-DOS: DOS decides. It raises the break inside its own services and
+//     hands it over there; when the handler returns, DOS goes on with the
+//     call, and a second break during it is taken at once.
 using BreakHandler = void (*)();
 
 // A trap at a place in the code, given as a byte offset from the start of
@@ -42,7 +69,6 @@ inline constexpr std::uint8_t break_vector = 0x23;
 inline constexpr std::uint8_t device_error_vector = 0x24;
 inline constexpr std::uint8_t overlay_trap_vector = 0x3F;
 
-// What a vector holds now, and putting a value back.
 FarPointer get_vector(std::uint8_t number);
 void set_vector(std::uint8_t number, FarPointer to);
 

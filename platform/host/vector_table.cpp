@@ -23,9 +23,9 @@ FarPointer get_vector(std::uint8_t number) {
 
 void set_vector(std::uint8_t number, FarPointer to) {
     if (number == break_vector) {
-        // A break recorded but not yet taken is taken while the run-time's
-        // handler is still the one in place.
-        host::take_pending_break();
+        // A break recorded but not yet handed over goes to the run-time's
+        // handler while it is still the one in place.
+        host::hand_over_breaks();
     }
     if (host::plays(number)) {
         host::restore_played(number, to);

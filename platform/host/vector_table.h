@@ -36,9 +36,10 @@ FarPointer save_played(std::uint8_t number);
 // Puts back the host state that `saved` names; anything else leaves the
 // host state as it is.
 void restore_played(std::uint8_t number, FarPointer saved);
-// Runs the break handler when a break has been recorded and not yet taken;
-// it does not return then.
-void take_pending_break();
+// Hands the breaks recorded since the last hand-over to the break handler,
+// one call each (platform/vectors.h); the backend's file services call it
+// too.
+void hand_over_breaks();
 
 }  // namespace host
 

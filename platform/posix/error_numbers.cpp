@@ -1,5 +1,6 @@
 #include "platform/posix/error_numbers.h"
 
+#include "platform/host/refused_transfers.h"
 #include "platform/host/vector_table.h"
 
 #include <cerrno>
@@ -52,16 +53,14 @@ std::uint16_t transfer_error(Service service, int err) {
         case EACCES:
         case EPERM:
             return service == Service::close ? device_error(service, general_failure) : access_denied;
-        // The file system or the file can take no more: whatever the
-        // handle, the service failed and the bytes not taken are lost.
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return fewer_bytes_taken;
+            return host::refused_transfer(service, host::Refusal::no_room);
         case EPIPE:
-            return device_error(service, service == Service::write ? write_fault : general_failure);
+            return host::refused_transfer(service, host::Refusal::reader_gone);
         default:
             return device_error(service, general_failure);
     }

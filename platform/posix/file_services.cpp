@@ -1,12 +1,13 @@
 // The file services on a POSIX host.
+#include "platform/host/vector_table.h"
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/interrupted_calls.h"
+#include "platform/posix/write_all.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -17,19 +18,18 @@ namespace {
 constexpr int last_standard_fd = STDERR_FILENO;
 constexpr int last_handle = 0xFFFF;
 
-// The descriptors the device query found to be regular files. A write to
-// one always finishes, so no break abandons it: its bytes would otherwise
-// be lost although the system was about to take them.
-std::array<std::uint8_t, (last_handle + 1) / 8> regular_files{};
+// The descriptor the device query found to be a regular file, or -1; the
+// run-time has one file open at a time. A write to it always finishes, so
+// no break abandons it: its bytes would otherwise be lost although the
+// system was about to take them.
+int regular_file = -1;
 
 void mark_regular(Handle handle, bool regular) {
-    const auto bit = static_cast<std::uint8_t>(1U << (handle % 8U));
-    auto& byte = regular_files[handle / 8U];
-    byte = static_cast<std::uint8_t>(regular ? byte | bit : byte & ~bit);
-}
-
-bool is_regular(Handle handle) {
-    return (regular_files[handle / 8U] & (1U << (handle % 8U))) != 0;
+    if (regular) {
+        regular_file = handle;
+    } else if (regular_file == handle) {
+        regular_file = -1;
+    }
 }
 
 // Opens a descriptor on the lowest free number, which is the number the
@@ -88,7 +88,7 @@ struct FileNumber {
 };
 
 Outcome open_named(Service service, const char* name, int flags) {
-    posix::act_on_pending_break();
+    host::hand_over_breaks();
     bool done = false;
     // Volatile: a break may leave the call by a jump.
     volatile int err = 0;
@@ -98,7 +98,7 @@ Outcome open_named(Service service, const char* name, int flags) {
             return {posix::error_number(service, number.err), 0};
         }
         volatile int fd = -1;
-        done = posix::breakable_call(posix::CallKind::abandon_on_break, [&] {
+        done = posix::breakable_call(posix::CallUnderWay::open, [&] {
             do {
                 fd = ::open(name, flags, 0666);
             } while (fd < 0 && errno == EINTR);
@@ -114,7 +114,7 @@ Outcome open_named(Service service, const char* name, int flags) {
         }
     }
     if (!done) {
-        posix::act_on_pending_break();
+        host::hand_over_breaks();
     }
     return {posix::error_number(service, err), 0};
 }
@@ -130,7 +130,7 @@ Outcome open_read(const char* name) {
 }
 
 std::uint16_t close(Handle handle) {
-    posix::act_on_pending_break();
+    host::hand_over_breaks();
     mark_regular(handle, false);
     // The descriptor is released even when close reports EINTR, so the
     // call is not made again: that could only close a stranger.
@@ -141,7 +141,7 @@ std::uint16_t close(Handle handle) {
 }
 
 Outcome read(Handle handle, std::span<std::uint8_t> into) {
-    posix::act_on_pending_break();
+    host::hand_over_breaks();
     ssize_t got = -1;
     do {
         got = ::read(handle, into.data(), into.size());
@@ -158,25 +158,13 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
 Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     int err = 0;
-    const auto write_all = [&] {
-        do {
-            const ssize_t put = ::write(handle, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                err = put < 0 ? errno : 0;
-                break;
-            }
-            done += static_cast<std::size_t>(put);
-        } while (done < bytes.size());
-    };
-    if (is_regular(handle)) {
+    const auto write_all = [&] { posix::write_all(handle, bytes.data(), bytes.size(), done, err); };
+    if (handle == regular_file) {
         write_all();
     } else {
-        posix::breakable_call(posix::CallKind::finish_before_break, write_all);
+        posix::breakable_call(posix::CallUnderWay::write, write_all);
     }
-    posix::act_on_pending_break();
+    host::hand_over_breaks();
     if (err != 0) {
         return {posix::error_number(Service::write, err), 0};
     }

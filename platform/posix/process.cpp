@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include "platform/platform.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 
@@ -11,26 +12,12 @@ namespace platform {
 // pipe do not mix; the rest of a line the system took only in part follows.
 void console_write(std::span<const char> text) {
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    int err = 0;
+    posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);
 }
 
 void terminate(std::uint8_t status) {
     _exit(status);
-}
-
-// A flat address space has no prefix below the image; the image's first
-// paragraph is paragraph 16.
-std::uint16_t entry_prefix_segment() {
-    return 0;
 }
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include <dlfcn.h>
 #include <unistd.h>
-#include <csetjmp>
 #include <csignal>
 #include <cstdint>
 
@@ -23,9 +22,8 @@ namespace platform {
 
 namespace {
 
-// The run-time's handlers the two signals lead to.
+// The run-time's handler the division signal leads to.
 TrapHandler division_entry;
-BreakHandler break_entry;
 
 // The dispositions saved for the two played vectors.
 struct sigaction saved_division_action;
@@ -47,30 +45,8 @@ int signal_of(std::uint8_t number) {
     }
 }
 
-// The state the signal handlers share with the program.
-volatile std::sig_atomic_t break_pending = 0;
-volatile std::sig_atomic_t call_kind = static_cast<int>(posix::CallKind::none);
-sigjmp_buf* volatile abandon_point = nullptr;
-
 // Where the program image starts, for trap places relative to it.
 std::uintptr_t image_base = 0;
-
-void on_break_signal(int /*signal*/) {
-    const bool again = break_pending != 0;
-    break_pending = 1;
-    const auto kind = static_cast<posix::CallKind>(call_kind);
-    if (kind == posix::CallKind::abandon_on_break ||
-        (kind == posix::CallKind::finish_before_break && again)) {
-        call_kind = static_cast<int>(posix::CallKind::none);
-        // Leaving the handler by a jump: let the next break in, so that a
-        // break during the termination can start it again.
-        sigset_t self;
-        sigemptyset(&self);
-        sigaddset(&self, SIGINT);
-        sigprocmask(SIG_UNBLOCK, &self, nullptr);
-        siglongjmp(*abandon_point, 1);
-    }
-}
 
 // Whether a SIGFPE was raised by an instruction, rather than sent.
 bool is_trap(const siginfo_t* info) {
@@ -157,12 +133,8 @@ void host::restore_played(std::uint8_t number, FarPointer saved) {
     }
     if (number == break_vector) {
         // A break that came just before the disposition went back.
-        posix::act_on_pending_break();
+        host::hand_over_breaks();
     }
-}
-
-void host::take_pending_break() {
-    posix::act_on_pending_break();
 }
 
 void set_division_trap_handler(TrapHandler handler) {
@@ -178,7 +150,7 @@ void set_division_trap_handler(TrapHandler handler) {
 }
 
 void set_break_handler(BreakHandler handler) {
-    break_entry = handler;
+    posix::set_break_entry(handler);
     // A process started with the break ignored (a shell's background job,
     // a launcher that shields it) keeps it ignored: the break is not ours
     // to take, and the vector goes back untouched.
@@ -189,34 +161,8 @@ void set_break_handler(BreakHandler handler) {
     }
     // No SA_RESTART: a break must interrupt a call that blocks.
     struct sigaction action {};
-    action.sa_handler = on_break_signal;
+    action.sa_handler = posix::record_break;
     take_signal(SIGINT, action);
-}
-
-bool posix::enter_call(sigjmp_buf& point, CallKind kind) {
-    abandon_point = &point;
-    call_kind = static_cast<int>(kind);
-    // A break that came after the service's own look and before this point
-    // found nothing to abandon yet.
-    if (kind == CallKind::abandon_on_break && break_pending != 0) {
-        call_kind = static_cast<int>(CallKind::none);
-        return false;
-    }
-    return true;
-}
-
-void posix::leave_call() {
-    call_kind = static_cast<int>(CallKind::none);
-}
-
-void posix::act_on_pending_break() {
-    if (break_pending == 0) {
-        return;
-    }
-    break_pending = 0;
-    if (break_entry != nullptr) {
-        break_entry();
-    }
 }
 
 }  // namespace platform

@@ -2,15 +2,15 @@
 // console control events, each on a thread the system starts for it.
 //
 // That thread never touches the stream and never runs the break handler:
-// it records the break and makes the main thread act on it, which runs the
-// installed break handler at the start of its next platform call, or right
-// after the one it is in. A call that blocks (a write to a pipe nobody
-// reads, a create that waits on a device or a share) is interrupted with
-// CancelSynchronousIo, again and again until the main thread has taken the
-// break, so that no race can leave it blocked. A write in progress is
-// first given a short time to finish, so that its bytes are not lost when
-// it can. The control thread then waits for the process to end: returning
-// from the control routine would let the system go on with the process.
+// it records the break and makes the main thread hand it over, at the
+// start of its next platform call, or right after the one it is in. A call
+// that blocks (a write to a pipe nobody reads, a create that waits on a
+// device or a share) is interrupted with CancelSynchronousIo, again and
+// again until the main thread has handed the break over, so that no race
+// can leave it blocked. A write under way is first given a short time to
+// finish, so that its bytes are not lost when it can. The control thread
+// then waits for the process to end: returning from the control routine
+// would let the system go on with the process.
 //
 // The system holds the console's lock of control routines while a routine
 // runs, so while a control thread waits here the main thread cannot add or
@@ -18,26 +18,39 @@
 // control thread takes the backend's routine off the list for it.
 #pragma once
 
+#include "platform/vectors.h"
 #include "platform/windows/win32.h"
 
 #include <cstdint>
 
 namespace platform::windows {
 
-// How long a write in progress may go on after a break before it is
+// How long a write under way may go on after a break before it is
 // interrupted.
 inline constexpr std::uint32_t write_grace_ms = 200;
 
 // The console control routine the break vector registers.
 BOOL WINAPI console_control(DWORD event);
 
-// True when a break is waiting and a break handler is installed.
-bool break_waiting();
+// The handler breaks are handed to; none while the vectors are given back,
+// and the routine then hands the event on.
+BreakHandler break_entry();
+void set_break_entry(BreakHandler entry);
 
-// Runs the break handler when a break is waiting; it does not return then.
-void act_on_pending_break();
+// Takes the calling thread, the first time, as the main thread, whose calls
+// a break interrupts.
+void take_main_thread();
 
-// Marks the main thread's writes, during which a break waits the grace.
+// Whether the control routine is on the console's list, and putting it on
+// or taking it off.
+bool console_routine_registered();
+void register_console_routine(bool registered);
+
+// True when a break is recorded, not yet handed over, and there is a
+// handler to hand it to.
+bool break_recorded();
+
+// Bracket the main thread's writes, during which a break waits the grace.
 void begin_write();
 void end_write();
 

@@ -1,5 +1,6 @@
 #include "platform/windows/error_numbers.h"
 
+#include "platform/host/refused_transfers.h"
 #include "platform/host/vector_table.h"
 #include "platform/windows/win32.h"
 
@@ -24,15 +25,11 @@ std::uint16_t error_number(Service service, std::uint32_t code) {
         case Service::open:
             return access_denied;
         case Service::write:
-            // The disk or the file can take no more: whatever the handle,
-            // the write failed and the bytes not taken are lost.
             if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) {
-                return fewer_bytes_taken;
+                return host::refused_transfer(service, host::Refusal::no_room);
             }
-            // A pipe whose reader has gone: the write fault a closed pipe
-            // gives on every host.
             if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
-                return device_error(service, write_fault);
+                return host::refused_transfer(service, host::Refusal::reader_gone);
             }
             return device_error(service, general_failure);
         default:

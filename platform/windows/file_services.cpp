@@ -1,10 +1,12 @@
 // The file services on a Windows host: Win32 handles, no C run-time and no
 // text-mode translation; every byte goes to WriteFile as it is.
+#include "platform/host/vector_table.h"
 #include "platform/platform.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/error_numbers.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/write_all.h"
 
 namespace platform {
 
@@ -16,13 +18,13 @@ namespace {
 Outcome opened(Service service, HANDLE host) {
     if (host == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        windows::act_on_pending_break();
+        host::hand_over_breaks();
         return {windows::error_number(service, code), 0};
     }
     const Outcome adopted = windows::adopt(host);
-    if (adopted.error == 0 && windows::break_waiting()) {
+    if (adopted.error == 0 && windows::break_recorded()) {
         CloseHandle(windows::release(adopted.value));
-        windows::act_on_pending_break();
+        host::hand_over_breaks();
     }
     return adopted;
 }
@@ -30,19 +32,19 @@ Outcome opened(Service service, HANDLE host) {
 }  // namespace
 
 Outcome create(const char* name) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     return opened(Service::create, CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 Outcome open_read(const char* name) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     return opened(Service::open, CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::uint16_t close(Handle handle) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     // A standard handle is closed as any other when asked; the run-time
     // never asks.
     const HANDLE host =
@@ -54,7 +56,7 @@ std::uint16_t close(Handle handle) {
 }
 
 Outcome read(Handle handle, std::span<std::uint8_t> into) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         return {runtime::codes::invalid_handle, 0};
@@ -62,7 +64,7 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
     DWORD got = 0;
     const BOOL ok = ReadFile(host, into.data(), static_cast<DWORD>(into.size()), &got, nullptr);
     const DWORD code = ok != FALSE ? ERROR_SUCCESS : GetLastError();
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     // A pipe whose writer has gone has reached its end.
     if (ok == FALSE && code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
         return {windows::error_number(Service::read, code), 0};
@@ -76,45 +78,22 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
 Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
-        windows::act_on_pending_break();
+        host::hand_over_breaks();
         return {runtime::codes::invalid_handle, 0};
     }
     std::size_t done = 0;
-    std::uint16_t error = 0;
     windows::begin_write();
-    // Nothing is written for no bytes: on a pipe an empty write is a
-    // message of its own.
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        const BOOL ok =
-            WriteFile(host, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, nullptr);
-        done += put;
-        if (ok != FALSE) {
-            if (put == 0) {
-                break;
-            }
-            continue;
-        }
-        const DWORD code = GetLastError();
-        if (code == ERROR_OPERATION_ABORTED) {
-            if (windows::break_waiting()) {
-                break;
-            }
-            continue;  // interrupted for a break already taken: the write goes on
-        }
-        error = windows::error_number(Service::write, code);
-        break;
-    }
+    const DWORD code = windows::write_all(host, bytes.data(), bytes.size(), done);
     windows::end_write();
-    windows::act_on_pending_break();
-    if (error != 0) {
-        return {error, 0};
+    host::hand_over_breaks();
+    if (code != ERROR_SUCCESS) {
+        return {windows::error_number(Service::write, code), 0};
     }
     return {0, static_cast<std::uint16_t>(done)};
 }
 
 Outcome device_info(Handle handle) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         return {runtime::codes::invalid_handle, 0};

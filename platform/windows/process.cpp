@@ -1,39 +1,26 @@
 // The process around the run-time on a Windows host.
+#include "platform/host/vector_table.h"
 #include "platform/platform.h"
-#include "platform/windows/console_break.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32.h"
+#include "platform/windows/write_all.h"
 
 namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
 void console_write(std::span<const char> text) {
-    windows::act_on_pending_break();
+    host::hand_over_breaks();
     const HANDLE out = windows::host_handle(1);
     if (out == INVALID_HANDLE_VALUE) {
         return;
     }
     std::size_t done = 0;
-    while (done < text.size()) {
-        DWORD put = 0;
-        if (WriteFile(out, text.data() + done, static_cast<DWORD>(text.size() - done), &put, nullptr) ==
-                FALSE ||
-            put == 0) {
-            return;
-        }
-        done += put;
-    }
+    windows::write_all(out, text.data(), text.size(), done);
 }
 
 void terminate(std::uint8_t status) {
     ExitProcess(status);
-}
-
-// A flat address space has no prefix below the image; the image's first
-// paragraph is paragraph 16.
-std::uint16_t entry_prefix_segment() {
-    return 0;
 }
 
 void prepare_process() {

@@ -37,30 +37,6 @@ struct SavedBreak {
     bool console_routine;  // the backend's console routine registered
 } saved_break;
 
-bool console_routine_registered;
-
-// Control threads inside the console routine. The system holds the
-// console's lock of control routines while it runs one, so the main thread
-// cannot change that list then (it would wait on the lock for ever): it
-// asks the control thread, which holds the lock, to make the change.
-std::atomic<int> threads_in_routine{0};
-enum class ListChange : int { none, add, remove, done };
-std::atomic<ListChange> list_change{ListChange::none};
-
-// The break handler, read by the control thread as well.
-std::atomic<BreakHandler> installed_break{nullptr};
-
-// Breaks the control routine has recorded, and the count the main thread
-// had seen when it last took one.
-std::atomic<std::uint32_t> breaks_raised{0};
-std::atomic<std::uint32_t> breaks_taken{0};
-
-// The thread that installed the break handler, where the run-time runs.
-std::atomic<HANDLE> main_thread{nullptr};
-std::atomic<bool> main_writing{false};
-
-constexpr DWORD poll_ms = 10;
-
 LONG WINAPI division_handler(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
     const TrapHandler handler = division_entry.load();
@@ -82,46 +58,6 @@ void register_division_handler(bool registered) {
     }
 }
 
-bool change_console_list(bool add) {
-    return SetConsoleCtrlHandler(windows::console_control, add ? TRUE : FALSE) != FALSE;
-}
-
-// On a control thread in the routine: makes the change the main thread
-// asked for.
-void serve_list_change() {
-    const ListChange change = list_change.load();
-    if (change == ListChange::add || change == ListChange::remove) {
-        change_console_list(change == ListChange::add);
-        list_change.store(ListChange::done);
-    }
-}
-
-void register_console_routine(bool registered) {
-    if (registered == console_routine_registered) {
-        return;
-    }
-    if (threads_in_routine.load() > 0) {
-        list_change.store(registered ? ListChange::add : ListChange::remove);
-        while (list_change.load() != ListChange::done && threads_in_routine.load() > 0) {
-            Sleep(1);
-        }
-        if (list_change.exchange(ListChange::none) == ListChange::done) {
-            console_routine_registered = registered;
-            return;
-        }
-    }
-    if (change_console_list(registered)) {
-        console_routine_registered = registered;
-    }
-}
-
-// True once the main thread has taken break number `number`.
-// Compared as a signed difference, so that the answer stays right when
-// the counters wrap around.
-bool taken(std::uint32_t number) {
-    return static_cast<std::int32_t>(breaks_taken.load() - number) >= 0;
-}
-
 }  // namespace
 
 bool host::plays(std::uint8_t number) {
@@ -132,7 +68,7 @@ FarPointer host::save_played(std::uint8_t number) {
     if (number == division_trap_vector) {
         saved_division = {division_entry.load(), division_registration != nullptr};
     } else {
-        saved_break = {installed_break.load(), console_routine_registered};
+        saved_break = {windows::break_entry(), windows::console_routine_registered()};
     }
     return {number, saved_state_segment};
 }
@@ -145,13 +81,9 @@ void host::restore_played(std::uint8_t number, FarPointer saved) {
         division_entry.store(saved_division.entry);
         register_division_handler(saved_division.registered);
     } else {
-        installed_break.store(saved_break.entry);
-        register_console_routine(saved_break.console_routine);
+        windows::set_break_entry(saved_break.entry);
+        windows::register_console_routine(saved_break.console_routine);
     }
-}
-
-void host::take_pending_break() {
-    windows::act_on_pending_break();
 }
 
 void set_division_trap_handler(TrapHandler handler) {
@@ -160,72 +92,9 @@ void set_division_trap_handler(TrapHandler handler) {
 }
 
 void set_break_handler(BreakHandler handler) {
-    if (main_thread.load() == nullptr) {
-        HANDLE self = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS) != FALSE) {
-            main_thread.store(self);
-        }
-    }
-    installed_break.store(handler);
-    register_console_routine(true);
+    windows::take_main_thread();
+    windows::set_break_entry(handler);
+    windows::register_console_routine(true);
 }
-
-namespace windows {
-
-BOOL WINAPI console_control(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
-        return FALSE;  // not a keyboard break: the next routine decides
-    }
-    threads_in_routine.fetch_add(1);
-    if (installed_break.load() == nullptr) {
-        // None is routed here (the vectors are being given back): the
-        // process's own handling decides.
-        threads_in_routine.fetch_sub(1);
-        return FALSE;
-    }
-    // From here on this thread never returns: the main thread ends the
-    // process, and until then the event must not go back to the system,
-    // which could let the process go on. (It may also have taken this
-    // routine off the console's list meanwhile.)
-    const std::uint32_t mine = breaks_raised.fetch_add(1) + 1;
-    DWORD waited = 0;
-    for (;;) {
-        serve_list_change();
-        const bool waiting = !taken(mine) && installed_break.load() != nullptr;
-        if (waiting && (!main_writing.load() || waited >= write_grace_ms)) {
-            CancelSynchronousIo(main_thread.load());
-        }
-        Sleep(poll_ms);
-        waited += poll_ms;
-    }
-}
-
-bool break_waiting() {
-    return breaks_raised.load() != breaks_taken.load() && installed_break.load() != nullptr;
-}
-
-void act_on_pending_break() {
-    const std::uint32_t raised = breaks_raised.load();
-    if (raised == breaks_taken.load()) {
-        return;
-    }
-    const BreakHandler handler = installed_break.load();
-    if (handler == nullptr) {
-        return;
-    }
-    breaks_taken.store(raised);
-    handler();
-}
-
-void begin_write() {
-    main_writing.store(true);
-}
-
-void end_write() {
-    main_writing.store(false);
-}
-
-}  // namespace windows
 
 }  // namespace platform

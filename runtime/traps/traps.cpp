@@ -13,7 +13,8 @@ namespace {
 // Set from the platform's break entry, which may run inside the write
 // itself; the write's call is opaque to the compiler.
 bool write_under_way;
-bool break_waits;
+// A break handed over during the write, taken as the write returns.
+bool break_after_write;
 
 // The handle services start at 39h; an older service that meets a device
 // error fails with 0xFFFF instead of a code.
@@ -23,7 +24,7 @@ constexpr auto first_handle_service = std::uint8_t{0x39};
 
 void install_traps() {
     write_under_way = false;
-    break_waits = false;
+    break_after_write = false;
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
         saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
@@ -32,7 +33,7 @@ void install_traps() {
     // gives every vector back, never through the handler the program found.
     platform::set_break_handler(break_handler);
     platform::set_division_trap_handler(division_trap_handler);
-    platform::set_device_error_handler(critical_error_handler);
+    platform::set_device_error_handler(device_error_handler);
     platform::set_overlay_trap_handler(overlay_trap_handler);
 }
 
@@ -56,7 +57,7 @@ void overlay_trap_handler(std::uint32_t image_offset) {
     run_error_at(codes::overlay_trap, image_offset);
 }
 
-std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error) {
+std::uint16_t device_error_handler(platform::Service service, std::uint8_t device_error) {
     if (static_cast<std::uint8_t>(service) < first_handle_service) {
         return codes::old_service_device_error;
     }
@@ -64,14 +65,14 @@ std::uint16_t critical_error_handler(platform::Service service, std::uint8_t dev
 }
 
 void break_handler() {
-    if (write_under_way && !break_waits) {
-        break_waits = true;
+    if (write_under_way && !break_after_write) {
+        break_after_write = true;
         return;
     }
     // Taken now: the write it may abandon is over for the termination,
     // whose own write-out must not take the break once more.
     write_under_way = false;
-    break_waits = false;
+    break_after_write = false;
     halt(codes::keyboard_break);
 }
 
@@ -81,8 +82,8 @@ void begin_write() {
 
 void end_write() {
     write_under_way = false;
-    if (break_waits) {
-        break_waits = false;
+    if (break_after_write) {
+        break_after_write = false;
         halt(codes::keyboard_break);
     }
 }

@@ -18,28 +18,24 @@ inline constexpr std::array<std::uint8_t, 19> vector_list{
 // Entry k holds what vector_list[k] held before install_traps.
 extern std::array<platform::FarPointer, vector_list.size()> saved_vectors;
 
-// Saves all the vectors, then routes the four events to the handlers below,
-// the keyboard break first.
+// The keyboard break's vector is set first and given back last.
 void install_traps();
-
-// Puts every saved vector back, the keyboard break's last.
 void restore_vectors();
 
-// The handlers; only the platform calls them.
+// Only the platform calls the handlers.
 [[noreturn]] void division_trap_handler(std::uint32_t image_offset);
 [[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
 
 // The service that met a device error fails at once with the result this
 // returns: no prompt, no retry.
-std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
+std::uint16_t device_error_handler(platform::Service service, std::uint8_t device_error);
 
 // The keyboard break ends the program at once with 255, except during a
 // write: the stream has already let go of those bytes, so the break waits
 // and is taken as the write returns (`end_write`), and the call goes on.
-// A second break handed over while one waits is taken at once. (A backend
-// hands a break over when its system lets it into the call: a write to a
-// regular file on a POSIX host always finishes first.) Returns only when
-// the break waits.
+// A second break while one waits is taken at once. When a backend hands a
+// break over, and which calls a break may end, is the seam's rule
+// (platform/vectors.h). Returns only when the break waits.
 void break_handler();
 
 // Bracket every write of a stream function: a break that waited is taken

@@ -150,7 +150,7 @@ std::map<unsigned, std::string> possible_statuses() {
 std::set<unsigned> device_error_codes() {
     std::set<unsigned> codes;
     for (unsigned n = 0; n < 256; ++n) {
-        codes.insert(critical_error_handler(platform::Service::write, static_cast<std::uint8_t>(n)));
+        codes.insert(device_error_handler(platform::Service::write, static_cast<std::uint8_t>(n)));
     }
     return codes;
 }

@@ -17,7 +17,7 @@ using platform::Service;
 
 class ErrorNumbers : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::set_device_error_handler(critical_error_handler); }
+    static void SetUpTestSuite() { platform::set_device_error_handler(device_error_handler); }
 };
 
 struct Row {
@@ -139,7 +139,7 @@ TEST_F(ErrorNumbers, ADeviceErrorAfterTheVectorsWentBackReachesNoHandler) {
     EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83);
     EXPECT_EQ(platform::posix::error_number(Service::close, EROFS), 83);
     EXPECT_EQ(platform::posix::error_number(Service::write, EBADF), 6) << "no device error";
-    platform::set_device_error_handler(critical_error_handler);
+    platform::set_device_error_handler(device_error_handler);
 }
 
 }  // namespace

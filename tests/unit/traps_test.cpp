@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h) {
+TEST(DeviceErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h) {
     struct Case {
         Service service;
         std::uint8_t device_error;
@@ -51,7 +51,7 @@ TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
-        EXPECT_EQ(critical_error_handler(c.service, c.device_error), c.result)
+        EXPECT_EQ(device_error_handler(c.service, c.device_error), c.result)
             << static_cast<int>(c.service) << " " << static_cast<int>(c.device_error);
     }
 }

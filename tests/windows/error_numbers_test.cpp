@@ -27,7 +27,7 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class ErrorCodes : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { platform::set_device_error_handler(critical_error_handler); }
+    void SetUp() override { platform::set_device_error_handler(device_error_handler); }
     void TearDown() override { platform::set_device_error_handler(nullptr); }
 };
 

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -220,6 +221,17 @@ TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     EXPECT_GE(got.size(), handed(r)) << r.err;
     EXPECT_EQ(got, probe_text(got.size())) << "what was handed to the stream, in order";
     DeleteFileA(file.c_str());
+}
+
+// Every break recorded is handed over, one handler call each, so that the
+// run-time takes the second at once; two say all there is to say.
+TEST(KeyboardBreak, EachRecordedBreakIsOneHandlerCallUpToTwo) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    for (const auto& [breaks, calls] : {std::pair{1, 1U}, std::pair{2, 2U}, std::pair{3, 2U}}) {
+        const Result r = windows_test::run({GEN4_BREAK_COUNT_PROBE, std::to_string(breaks), dir}, 5000);
+        EXPECT_TRUE(r.ended) << breaks << " breaks";
+        EXPECT_EQ(r.status, calls) << breaks << " breaks";
+    }
 }
 
 // No dialog box ever stops a run: the run-time sets the error mode as it

@@ -109,7 +109,7 @@ TEST(Vectors, TheControlRoutineHandsOnABreakOnceTheyAreBack) {
     }
     CloseHandle(thread);
     EXPECT_EQ(answer, FALSE);
-    EXPECT_FALSE(platform::windows::break_waiting());
+    EXPECT_FALSE(platform::windows::break_recorded());
 }
 
 }  // namespace

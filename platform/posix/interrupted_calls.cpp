@@ -1,0 +1,92 @@
+// The keyboard break on a POSIX host: recorded by the SIGINT handler,
+// handed over by the file services.
+#include "platform/posix/interrupted_calls.h"
+
+#include "platform/host/vector_table.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+// Shared with the signal handler, which interrupts this same thread: lock
+// free, so that neither side can find the other half way, and relaxed, with
+// a signal fence where the order matters, since only the compiler could
+// reorder them: no fence of the processor on a file service's way.
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<posix::CallUnderWay>::is_always_lock_free);
+constexpr auto relaxed = std::memory_order_relaxed;
+
+// Breaks recorded and not yet handed over. The second is the one that may
+// abandon a write and the one the run-time takes at once; a third would
+// tell it nothing more.
+constexpr int most_breaks_recorded = 2;
+std::atomic<int> breaks_recorded{0};
+
+std::atomic<posix::CallUnderWay> call_under_way{posix::CallUnderWay::none};
+sigjmp_buf* volatile abandon_point = nullptr;
+
+BreakHandler break_entry;
+
+}  // namespace
+
+void posix::record_break(int /*signal*/) {
+    // SIGINT is blocked while this runs, and the program only empties the
+    // count: no other change can come between the read and the write.
+    const int before = breaks_recorded.load(relaxed);
+    if (before < most_breaks_recorded) {
+        breaks_recorded.store(before + 1, relaxed);
+    }
+    const CallUnderWay call = call_under_way.load(relaxed);
+    if (call == CallUnderWay::open || (call == CallUnderWay::write && before > 0)) {
+        call_under_way.store(CallUnderWay::none, relaxed);
+        // Leaving the handler by a jump: let the next break in, so that a
+        // break during the termination can start it again.
+        sigset_t self;
+        sigemptyset(&self);
+        sigaddset(&self, SIGINT);
+        sigprocmask(SIG_UNBLOCK, &self, nullptr);
+        siglongjmp(*abandon_point, 1);
+    }
+}
+
+void posix::set_break_entry(BreakHandler entry) {
+    break_entry = entry;
+}
+
+bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
+    abandon_point = &point;
+    // The point is in place before a break may jump to it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    call_under_way.store(call, relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // A break that came after the service's own look and before this point
+    // found nothing to abandon yet.
+    if (call == CallUnderWay::open && breaks_recorded.load(relaxed) != 0) {
+        call_under_way.store(CallUnderWay::none, relaxed);
+        return false;
+    }
+    return true;
+}
+
+void posix::leave_call() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    call_under_way.store(CallUnderWay::none, relaxed);
+}
+
+void host::hand_over_breaks() {
+    if (breaks_recorded.load(relaxed) == 0) {
+        return;
+    }
+    // Emptied first: a break that the handler takes at once ends the
+    // program, and the ones recorded with it are over too.
+    for (int left = breaks_recorded.exchange(0, relaxed); left > 0; --left) {
+        if (break_entry != nullptr) {
+            break_entry();
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,167 @@
+#include "platform/windows/console_break.h"
+
+#include "platform/host/vector_table.h"
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+
+bool routine_registered;
+
+// Control threads inside the console routine. The system holds the
+// console's lock of control routines while it runs one, so the main thread
+// cannot change that list then (it would wait on the lock for ever): it
+// asks the control thread, which holds the lock, to make the change.
+std::atomic<int> threads_in_routine{0};
+enum class ListChange : int { none, add, remove, done };
+std::atomic<ListChange> list_change{ListChange::none};
+
+// Read by the control threads as well.
+std::atomic<BreakHandler> installed_break{nullptr};
+
+// Breaks the control routine has recorded, and the count the main thread
+// had reached when it last handed them over.
+std::atomic<std::uint32_t> breaks_recorded{0};
+std::atomic<std::uint32_t> breaks_handed_over{0};
+
+// The thread that installed the break handler, where the run-time runs.
+std::atomic<HANDLE> main_thread{nullptr};
+std::atomic<bool> write_under_way{false};
+
+// A control thread wakes every 10 ms until its break is handed over:
+// CancelSynchronousIo reaches only the call under way, and the main thread
+// may begin another just after one was interrupted, so it is made again;
+// a change of the routine list asked meanwhile is made at the next wake,
+// and the wakes count the write's grace. Short enough that a break is
+// acted on at once to a user, long enough to cost the process nothing.
+constexpr DWORD poll_ms = 10;
+
+bool change_console_list(bool add) {
+    return SetConsoleCtrlHandler(windows::console_control, add ? TRUE : FALSE) != FALSE;
+}
+
+// On a control thread in the routine: makes the change the main thread
+// asked for.
+void serve_list_change() {
+    const ListChange change = list_change.load();
+    if (change == ListChange::add || change == ListChange::remove) {
+        change_console_list(change == ListChange::add);
+        list_change.store(ListChange::done);
+    }
+}
+
+// True once the main thread has handed over break number `number`.
+// Compared as a signed difference, so that the answer stays right when
+// the counters wrap around.
+bool handed_over(std::uint32_t number) {
+    return static_cast<std::int32_t>(breaks_handed_over.load() - number) >= 0;
+}
+
+}  // namespace
+
+BreakHandler windows::break_entry() {
+    return installed_break.load();
+}
+
+void windows::set_break_entry(BreakHandler entry) {
+    installed_break.store(entry);
+}
+
+void windows::take_main_thread() {
+    if (main_thread.load() == nullptr) {
+        HANDLE self = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS) != FALSE) {
+            main_thread.store(self);
+        }
+    }
+}
+
+bool windows::console_routine_registered() {
+    return routine_registered;
+}
+
+void windows::register_console_routine(bool registered) {
+    if (registered == routine_registered) {
+        return;
+    }
+    if (threads_in_routine.load() > 0) {
+        list_change.store(registered ? ListChange::add : ListChange::remove);
+        // The control thread serves the change within its next poll; a
+        // millisecond's sleep lets it run without spinning the main thread.
+        while (list_change.load() != ListChange::done && threads_in_routine.load() > 0) {
+            Sleep(1);
+        }
+        if (list_change.exchange(ListChange::none) == ListChange::done) {
+            routine_registered = registered;
+            return;
+        }
+    }
+    if (change_console_list(registered)) {
+        routine_registered = registered;
+    }
+}
+
+BOOL WINAPI windows::console_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;  // not a keyboard break: the next routine decides
+    }
+    threads_in_routine.fetch_add(1);
+    if (installed_break.load() == nullptr) {
+        // None is routed here (the vectors are being given back): the
+        // process's own handling decides.
+        threads_in_routine.fetch_sub(1);
+        return FALSE;
+    }
+    // From here on this thread never returns: the main thread ends the
+    // process, and until then the event must not go back to the system,
+    // which could let the process go on. (It may also have taken this
+    // routine off the console's list meanwhile.)
+    const std::uint32_t mine = breaks_recorded.fetch_add(1) + 1;
+    DWORD waited = 0;
+    for (;;) {
+        serve_list_change();
+        const bool waiting = !handed_over(mine) && installed_break.load() != nullptr;
+        if (waiting && (!write_under_way.load() || waited >= write_grace_ms)) {
+            CancelSynchronousIo(main_thread.load());
+        }
+        Sleep(poll_ms);
+        waited += poll_ms;
+    }
+}
+
+bool windows::break_recorded() {
+    return breaks_recorded.load() != breaks_handed_over.load() && installed_break.load() != nullptr;
+}
+
+void host::hand_over_breaks() {
+    const std::uint32_t recorded = breaks_recorded.load();
+    const std::uint32_t handed = breaks_handed_over.load();
+    if (recorded == handed) {
+        return;
+    }
+    const BreakHandler handler = installed_break.load();
+    if (handler == nullptr) {
+        return;
+    }
+    // All of them first: a break that the handler takes at once ends the
+    // program, and the ones recorded with it are over too. The second is
+    // the last that tells the handler anything.
+    breaks_handed_over.store(recorded);
+    const std::uint32_t calls = recorded - handed > 1 ? 2 : 1;
+    for (std::uint32_t k = 0; k < calls; ++k) {
+        handler();
+    }
+}
+
+void windows::begin_write() {
+    write_under_way.store(true);
+}
+
+void windows::end_write() {
+    write_under_way.store(false);
+}
+
+}  // namespace platform
