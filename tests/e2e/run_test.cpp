@@ -2,6 +2,7 @@
 // started with.
 #include "expectations.h"
 #include "generator/check_locations.h"
+#include "pseudo_terminal.h"
 #include "requirements.h"
 
 #include <fcntl.h>
@@ -261,10 +262,9 @@ TEST(CharacterDevice, DevNullAsStandardOutputIsFine) {
 // A terminal is a character device whose output the test can read back:
 // a successful run puts nothing on it, a failed one exactly the report.
 TEST(CharacterDevice, TerminalSeesNothingButTheReport) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    GEN4_REQUIRE_PRIVILEGE(
-        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
-        std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
+    const PseudoTerminal terminal = open_pseudo_terminal();
+    GEN4_REQUIRE_PRIVILEGE(terminal.failure.empty(), terminal.failure);
+    const int master = terminal.master;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     termios raw{};

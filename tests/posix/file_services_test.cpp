@@ -8,6 +8,7 @@
 #include "runtime/traps/traps.h"
 
 #include "process_runner.h"
+#include "pseudo_terminal.h"
 #include "requirements.h"
 
 #include <gtest/gtest.h>
@@ -423,10 +424,9 @@ TEST_F(FileServices, ReadGivesTheBytesOrItsNumber) {
     EXPECT_EQ(platform::close(opened.value), 0);
 
     // A terminal whose other side has gone fails with EIO.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    GEN4_REQUIRE_PRIVILEGE(
-        master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0,
-        std::string("no pseudo-terminal available (privilege: /dev/ptmx): ") + std::strerror(errno));
+    const PseudoTerminal terminal = open_pseudo_terminal();
+    GEN4_REQUIRE_PRIVILEGE(terminal.failure.empty(), terminal.failure);
+    const int master = terminal.master;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(slave, 0);
     close(slave);
