@@ -5,9 +5,10 @@
  * -DBOUND= and -DNAME=. */
 #include <fcntl.h>
 #include <stdint.h>
+
+#include "fill_matrix.h"
 #include <unistd.h>
 
-static int16_t matrix[ORDER][ORDER];
 static unsigned char buffer[128];
 static unsigned used;
 static int fd;
@@ -33,18 +34,7 @@ static void put_number(uint32_t v) {
 }
 
 int main(void) {
-    uint32_t seed = 0;
-    for (int i = 0; i < ORDER; ++i) {
-        for (int j = i; j < ORDER; ++j) {
-            seed = seed * 134775813u + 1u;
-            const int16_t v = (int16_t)(((uint64_t)seed * BOUND >> 32) + 1);
-            matrix[i][j] = v;
-            matrix[j][i] = v;
-            if (i == j) {
-                matrix[i][i] = 0;
-            }
-        }
-    }
+    fill_matrix();
     fd = open(NAME, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     put_number(ORDER);
     put('\r');

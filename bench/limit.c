@@ -7,6 +7,8 @@
  * -nostdlib -static. */
 #include <stdint.h>
 
+#include "fill_matrix.h"
+
 enum { sys_write = 1, sys_open = 2, sys_close = 3, sys_exit_group = 231 };
 enum { open_write_create_truncate = 01 | 0100 | 01000 };
 
@@ -19,7 +21,6 @@ static long system_call3(long number, long a, long b, long c) {
     return result;
 }
 
-static int16_t matrix[ORDER][ORDER];
 static unsigned char buffer[128];
 static long fd;
 
@@ -93,18 +94,7 @@ static inline void put_number(struct cursor *at, uint32_t v) {
 
 /* Called from the entry below with the stack aligned as for any call. */
 __attribute__((noreturn, used)) void limit_main(void) {
-    uint32_t seed = 0;
-    for (int i = 0; i < ORDER; ++i) {
-        for (int j = i; j < ORDER; ++j) {
-            seed = seed * 134775813u + 1u;
-            const int16_t v = (int16_t)(((uint64_t)seed * BOUND >> 32) + 1);
-            matrix[i][j] = v;
-            matrix[j][i] = v;
-            if (i == j) {
-                matrix[i][i] = 0;
-            }
-        }
-    }
+    fill_matrix();
     fd = system_call3(sys_open, (long)NAME, open_write_create_truncate, 0666);
     struct cursor at = {0};
     put_number(&at, ORDER);
