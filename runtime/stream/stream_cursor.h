@@ -42,8 +42,8 @@ public:
     void write_integer(std::int32_t value, std::int16_t width) {
         const auto magnitude = static_cast<std::uint32_t>(value);
         if (items_go_straight && width <= 1) {
-            // One or two digits most of the time; a negative value, whose
-            // magnitude here is above 99, takes the record's way.
+            // One to three digits most of the time; a negative value, whose
+            // magnitude here is above 999, takes the record's way.
             if (magnitude < 10U) {
                 if (pos_ + 1 < straight_end_) {
                     buffer_[pos_] = static_cast<std::uint8_t>('0' + magnitude);
@@ -54,6 +54,15 @@ public:
                 if (pos_ + 2 < straight_end_) {
                     std::memcpy(buffer_ + pos_, &digit_pairs[magnitude * 2U], 2);
                     pos_ += 2;
+                    return;
+                }
+            } else if (magnitude < 1000U) {
+                // Three digits: the weights of the larger bounds.
+                if (pos_ + 3 < straight_end_) {
+                    const std::uint32_t hundreds = magnitude / 100U;
+                    buffer_[pos_] = static_cast<std::uint8_t>('0' + hundreds);
+                    std::memcpy(buffer_ + pos_ + 1, &digit_pairs[(magnitude - hundreds * 100U) * 2U], 2);
+                    pos_ += 3;
                     return;
                 }
             } else if (value > 0) {
