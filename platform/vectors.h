@@ -60,6 +60,9 @@ using DeviceErrorHandler = std::uint16_t (*)(Service service, std::uint8_t devic
 //     call, and a second break during it is taken at once.
 using BreakHandler = void (*)();
 
+// The most breaks a backend needs to count and hand over at one moment.
+inline constexpr int most_breaks_handed_over = 2;
+
 // A trap at a place in the code, given as a byte offset from the start of
 // the program image. It must not return.
 using TrapHandler = void (*)(std::uint32_t image_offset);

@@ -19,10 +19,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<posix::CallUnderWay>::is_always_lock_free);
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// Breaks recorded and not yet handed over. The second is the one that may
-// abandon a write and the one the run-time takes at once; a third would
-// tell it nothing more.
-constexpr int most_breaks_recorded = 2;
+// Breaks recorded and not yet handed over, up to most_breaks_handed_over:
+// the second is the one that may abandon a write and the one the run-time
+// takes at once.
 std::atomic<int> breaks_recorded{0};
 
 std::atomic<posix::CallUnderWay> call_under_way{posix::CallUnderWay::none};
@@ -36,7 +35,7 @@ void posix::record_break(int /*signal*/) {
     // SIGINT is blocked while this runs, and the program only empties the
     // count: no other change can come between the read and the write.
     const int before = breaks_recorded.load(relaxed);
-    if (before < most_breaks_recorded) {
+    if (before < most_breaks_handed_over) {
         breaks_recorded.store(before + 1, relaxed);
     }
     const CallUnderWay call = call_under_way.load(relaxed);

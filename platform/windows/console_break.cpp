@@ -2,6 +2,7 @@
 
 #include "platform/host/vector_table.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace platform {
@@ -147,10 +148,9 @@ void host::hand_over_breaks() {
         return;
     }
     // All of them first: a break that the handler takes at once ends the
-    // program, and the ones recorded with it are over too. The second is
-    // the last that tells the handler anything.
+    // program, and the ones recorded with it are over too.
     breaks_handed_over.store(recorded);
-    const std::uint32_t calls = recorded - handed > 1 ? 2 : 1;
+    const std::uint32_t calls = std::min<std::uint32_t>(recorded - handed, most_breaks_handed_over);
     for (std::uint32_t k = 0; k < calls; ++k) {
         handler();
     }

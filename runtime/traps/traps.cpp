@@ -16,6 +16,15 @@ bool write_under_way;
 // A break handed over during the write, taken as the write returns.
 bool break_after_write;
 
+// Where the break's vector stands in vector_list.
+constexpr std::size_t break_entry = [] {
+    std::size_t k = 0;
+    while (vector_list[k] != platform::break_vector) {
+        ++k;
+    }
+    return k;
+}();
+
 // The handle services start at 39h; an older service that meets a device
 // error fails with 0xFFFF instead of a code.
 constexpr auto first_handle_service = std::uint8_t{0x39};
@@ -38,11 +47,8 @@ void install_traps() {
 }
 
 void restore_vectors() {
-    std::size_t break_entry = 0;
     for (std::size_t k = 0; k < vector_list.size(); ++k) {
-        if (vector_list[k] == platform::break_vector) {
-            break_entry = k;
-        } else {
+        if (k != break_entry) {
             platform::set_vector(vector_list[k], saved_vectors[k]);
         }
     }
