@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "runtime/codes.h"
+#include "runtime/stream/built_for_size.h"
 #include "runtime/traps/traps.h"
 
 namespace runtime {
@@ -11,7 +12,11 @@ std::uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
     if (func == nullptr) {
         return 0;
     }
-    const std::uint16_t result = func(stream);
+    // A disk file's write-out, made again and again, is called by name
+    // (unless the build is for size), so that it may be put in line with
+    // the item write that fills the buffer: the system's call then has a
+    // frame fewer above it (the stream cursor says why that counts).
+    const std::uint16_t result = !built_for_size && func == write_disk ? write_disk(stream) : func(stream);
     if (result != 0) {
         io_result = result;
     }

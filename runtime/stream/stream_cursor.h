@@ -17,6 +17,7 @@
 // `hand_back` comes before the next (the close).
 #pragma once
 
+#include "runtime/stream/built_for_size.h"
 #include "runtime/stream/format_decimal.h"
 #include "runtime/stream/text_stream.h"
 
@@ -25,14 +26,9 @@
 
 namespace runtime {
 
-// A build that asks for size before speed (-Os, as the MS-DOS one does)
-// takes every item through the record: there the straight way is not worth
-// its bytes.
-#ifdef __OPTIMIZE_SIZE__
-inline constexpr bool items_go_straight = false;
-#else
-inline constexpr bool items_go_straight = true;
-#endif
+// A build for size takes every item through the record: there the straight
+// way is not worth its bytes.
+inline constexpr bool items_go_straight = !built_for_size;
 
 class StreamCursor {
 public:
@@ -45,20 +41,20 @@ public:
             // One to three digits most of the time; a negative value, whose
             // magnitude here is above 999, takes the record's way.
             if (magnitude < 10U) {
-                if (pos_ + 1 < straight_end_) {
+                if (pos_ + 1 < straight_end_) [[likely]] {
                     buffer_[pos_] = static_cast<std::uint8_t>('0' + magnitude);
                     pos_ += 1;
                     return;
                 }
             } else if (magnitude < 100U) {
-                if (pos_ + 2 < straight_end_) {
+                if (pos_ + 2 < straight_end_) [[likely]] {
                     std::memcpy(buffer_ + pos_, &digit_pairs[magnitude * 2U], 2);
                     pos_ += 2;
                     return;
                 }
             } else if (magnitude < 1000U) {
                 // Three digits: the weights of the larger bounds.
-                if (pos_ + 3 < straight_end_) {
+                if (pos_ + 3 < straight_end_) [[likely]] {
                     const std::uint32_t hundreds = magnitude / 100U;
                     buffer_[pos_] = static_cast<std::uint8_t>('0' + hundreds);
                     std::memcpy(buffer_ + pos_ + 1, &digit_pairs[(magnitude - hundreds * 100U) * 2U], 2);
@@ -67,7 +63,7 @@ public:
                 }
             } else if (value > 0) {
                 const std::uint16_t length = digit_count(magnitude);
-                if (pos_ + length < straight_end_) {
+                if (pos_ + length < straight_end_) [[likely]] {
                     store_digits(buffer_ + pos_, magnitude, length);
                     pos_ += length;
                     return;
@@ -83,7 +79,7 @@ public:
     }
 
     void write_char(char ch, std::int16_t width) {
-        if (items_go_straight && width <= 1 && pos_ + 1 < straight_end_) {
+        if (items_go_straight && width <= 1 && pos_ + 1 < straight_end_) [[likely]] {
             buffer_[pos_] = static_cast<std::uint8_t>(ch);
             ++pos_;
             return;
@@ -98,7 +94,7 @@ public:
 
     // A stream that takes items straight in has nothing to flush.
     void end_statement() {
-        if (straight_end_ == 0) {
+        if (straight_end_ == 0) [[unlikely]] {
             if (items_go_straight) {
                 end_statement_through(stream_, pos_);
                 take();
@@ -109,7 +105,7 @@ public:
     }
 
     void end_line() {
-        if (items_go_straight && pos_ + 2 < straight_end_) {
+        if (items_go_straight && pos_ + 2 < straight_end_) [[likely]] {
             buffer_[pos_] = 13;
             buffer_[pos_ + 1] = 10;
             pos_ += 2;
@@ -146,24 +142,27 @@ private:
     }
 
     // The record's own operations, with the record brought up to date
-    // first; the caller reads it back after. Out of line: they are the rare
-    // way, and they take no address of the cursor, which stays in
-    // registers.
-    [[gnu::noinline]] static void write_integer_through(TextStream& stream, unsigned pos, std::int32_t value,
-                                                        std::int16_t width) {
+    // first; the caller reads it back after. They take no address of the
+    // cursor, which stays in registers. In line in the flattened body that
+    // writes through the cursor, so that a write-out on their way calls the
+    // system from the body itself: after a system call the processor may
+    // have lost its prediction of every return that crosses the call, and
+    // each frame between costs one. The straight ways are marked likely, so
+    // that the rare way's code stays out of the loop.
+    static void write_integer_through(TextStream& stream, unsigned pos, std::int32_t value,
+                                      std::int16_t width) {
         stream.buffer_pos = static_cast<std::uint16_t>(pos);
         runtime::write_integer(stream, value, width);
     }
-    [[gnu::noinline]] static void write_char_through(TextStream& stream, unsigned pos, char ch,
-                                                     std::int16_t width) {
+    static void write_char_through(TextStream& stream, unsigned pos, char ch, std::int16_t width) {
         stream.buffer_pos = static_cast<std::uint16_t>(pos);
         runtime::write_char(stream, ch, width);
     }
-    [[gnu::noinline]] static void end_statement_through(TextStream& stream, unsigned pos) {
+    static void end_statement_through(TextStream& stream, unsigned pos) {
         stream.buffer_pos = static_cast<std::uint16_t>(pos);
         runtime::end_statement(stream);
     }
-    [[gnu::noinline]] static void end_line_through(TextStream& stream, unsigned pos) {
+    static void end_line_through(TextStream& stream, unsigned pos) {
         stream.buffer_pos = static_cast<std::uint16_t>(pos);
         runtime::end_line(stream);
     }
