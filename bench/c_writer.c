@@ -1,8 +1,9 @@
 /* The C writer: a plain C program, dynamically linked with the C library,
  * that writes one of the files. It draws the same matrix and writes the
- * same bytes with the same 128-byte writes and a final short one, and
- * nothing else: no checks, no traps, no error report. Built with -DORDER=,
- * -DBOUND= and -DNAME=. */
+ * same bytes with the same 128-byte writes and a final short one, in the
+ * programs' order of work (the file made, the matrix drawn, the rows
+ * written), and nothing else: no checks, no traps, no error report.
+ * Built with -DORDER=, -DBOUND= and -DNAME=. */
 #include <fcntl.h>
 #include <stdint.h>
 
@@ -34,8 +35,11 @@ static void put_number(uint32_t v) {
 }
 
 int main(void) {
-    fill_matrix();
+    /* The file is made before the drawing, where the programs make theirs:
+     * a run that truncates a file whose write-back is still under way
+     * waits for it, and drawing first would hide that wait. */
     fd = open(NAME, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    fill_matrix();
     put_number(ORDER);
     put('\r');
     put('\n');

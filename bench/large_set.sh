@@ -11,7 +11,8 @@
 #     alike; the median of the rounds' medians, the least time seen and the
 #     CPU time (user and system), each against the C writer's; and the
 #     program and the C writer in interleaved pairs, the median of the
-#     pairs' ratios, which moves least with the load.
+#     pairs' ratios, which moves least with the load, back to back and
+#     settled (a `sync` before each run, as before every hyperfine run).
 # Runs in a fixed environment (common.sh). Takes a few minutes: the copy is
 # configured and built. Wall time on a busy machine says little: see the
 # load figures printed with it.
@@ -77,10 +78,11 @@ read -r ci cd cb <<<"${figures[c_writer]}"
 printf '%-10s %12s %12s %12s\n' "ratio" "$(ratio "$pi" "$ci")" "$(ratio "$pd" "$cd")" "$(ratio "$pb" "$cb")"
 
 # Wall time: in a scratch folder for each set, whose file each program
-# writes again on every run; no shell in between.
+# writes again on every run; no shell in between, and a `sync` before each
+# run, outside its time (the pairs below say why).
 rounds=6
 echo
-echo "wall time (ms) over $rounds rounds: median of the rounds' medians, least time, and CPU time (user and"
+echo "wall time (ms) over $rounds rounds, settled: median of the rounds' medians, least time, and CPU time (user and"
 echo "system, median of the rounds' means); each against the C writer"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 while read -r name n file; do
@@ -90,7 +92,7 @@ while read -r name n file; do
     for round in $(seq "$rounds"); do
         # Each round starts with the next of the three.
         first=$((round % 3))
-        (cd "$dir" && hyperfine -N --warmup 10 --runs "$runs" --export-csv "$dir/round$round.csv" \
+        (cd "$dir" && hyperfine -N --prepare sync --warmup 10 --runs "$runs" --export-csv "$dir/round$round.csv" \
             "${commands[@]:first}" "${commands[@]:0:first}" >/dev/null 2>&1)
     done
     # command,mean,stddev,median,user,system,min,max
@@ -114,29 +116,26 @@ while read -r name n file; do
         }'
 done <<<"$sets"
 
-# Pairs: the program and the C writer run one after the other, in turns
-# of who goes first, and the median of the pairs' ratios. What the load
-# does to one run of a pair it mostly does to the other, so this figure
-# moves least with it. Each run is timed by the shell around its start
-# and end, alike for both.
+# Pairs (pairs.c): the program and the C writer run one after the other,
+# in turns of who goes first, and the median of the pairs' ratios, of wall
+# time and of CPU time. What the load does to one run of a pair it mostly
+# does to the other, so these figures move least with it.
+#
+# Twice: back to back, and settled, with a `sync` before each run and
+# outside its time. Back to back, a run that truncates the file while the
+# write-back its predecessor started at its close is still under way (ext4
+# writes out at the close a file that was truncated and written again)
+# waits for it. Settled, no run finds an earlier run's write-back in
+# flight, as a user's run does not.
+cc -O2 -o "$work/pairs" "$bench_dir/pairs.c"
 echo
-echo "wall time in pairs: the median of the ratios program / C writer"
-while read -r name n file; do
-    dir=$(mktemp -d "$work/pairs.XXXX")
-    pairs=$((n >= 1000 ? 150 : 600))
-    (
-        cd "$dir"
-        program=$work/$name/program c_writer=$work/$name/c_writer
-        for k in $(seq "$pairs"); do
-            if [ $((k % 2)) -eq 0 ]; then
-                t0=$EPOCHREALTIME; "$program"; t1=$EPOCHREALTIME; "$c_writer"; t2=$EPOCHREALTIME
-                echo "$((${t1/./} - ${t0/./})) $((${t2/./} - ${t1/./}))"
-            else
-                t0=$EPOCHREALTIME; "$c_writer"; t1=$EPOCHREALTIME; "$program"; t2=$EPOCHREALTIME
-                echo "$((${t2/./} - ${t1/./})) $((${t1/./} - ${t0/./}))"
-            fi
-        done
-    ) | awk '{ print $1 / $2 }' | sort -g |
-        awk -v n="$n" '{ r[NR] = $1 } END { printf "  N = %-5s %s pairs, ratio %.3f\n", n, NR, r[int((NR + 1) / 2)] }'
-done <<<"$sets"
+echo "wall and CPU time in pairs: the median of the ratios program / C writer, and their quartiles"
+for settle in 0 1; do
+    [ "$settle" = 1 ] && echo " settled (a sync before each run):" || echo " back to back:"
+    while read -r name n file; do
+        dir=$(mktemp -d "$work/pairs.XXXX")
+        pairs=$((n >= 1000 ? 150 : 400))
+        printf '  N = %-5s %s\n' "$n" "$(cd "$dir" && "$work/pairs" "$pairs" "$settle" "$work/$name/program" "$work/$name/c_writer")"
+    done <<<"$sets"
+done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -94,8 +94,9 @@ static inline void put_number(struct cursor *at, uint32_t v) {
 
 /* Called from the entry below with the stack aligned as for any call. */
 __attribute__((noreturn, used)) void limit_main(void) {
-    fill_matrix();
+    /* Made before the drawing, as the programs and the C writer do. */
     fd = system_call3(sys_open, (long)NAME, open_write_create_truncate, 0666);
+    fill_matrix();
     struct cursor at = {0};
     put_number(&at, ORDER);
     put(&at, '\r');
