@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <stdint.h>
 
-#include "fill_matrix.h"
 #include <unistd.h>
+#include "fill_matrix.h"
 
 static unsigned char buffer[128];
 static unsigned used;

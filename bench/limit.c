@@ -14,10 +14,7 @@ enum { open_write_create_truncate = 01 | 0100 | 01000 };
 
 static long system_call3(long number, long a, long b, long c) {
     long result;
-    __asm__ volatile("syscall"
-                     : "=a"(result)
-                     : "a"(number), "D"(a), "S"(b), "d"(c)
-                     : "rcx", "r11", "memory");
+    __asm__ volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
     return result;
 }
 
@@ -35,13 +32,13 @@ static const char digit_pairs[201] =
     "50515253545556575859606162636465666768697071727374"
     "75767778798081828384858687888990919293949596979899";
 
-static void write_out(struct cursor *at) {
+static void write_out(struct cursor* at) {
     system_call3(sys_write, fd, (long)buffer, at->used);
     at->used = 0;
 }
 
 /* The byte that fills the buffer writes it out at once, as the programs do. */
-static inline void put(struct cursor *at, unsigned char c) {
+static inline void put(struct cursor* at, unsigned char c) {
     buffer[at->used++] = c;
     if (at->used == sizeof buffer) {
         write_out(at);
@@ -59,11 +56,11 @@ static inline unsigned digit_count(uint32_t v) {
     return n;
 }
 
-static inline void put_number(struct cursor *at, uint32_t v) {
+static inline void put_number(struct cursor* at, uint32_t v) {
     const unsigned n = digit_count(v);
     if (n <= sizeof buffer - at->used) {
         /* Fits what is left: the digits go straight in, from the last. */
-        unsigned char *to = buffer + at->used + n;
+        unsigned char* to = buffer + at->used + n;
         at->used += n;
         while (v >= 100) {
             to -= 2;
@@ -115,8 +112,9 @@ __attribute__((noreturn, used)) void limit_main(void) {
     __builtin_unreachable();
 }
 
-__asm__(".globl _start\n"
-        "_start:\n"
-        "    xor %ebp, %ebp\n"
-        "    and $-16, %rsp\n"
-        "    call limit_main\n");
+__asm__(
+    ".globl _start\n"
+    "_start:\n"
+    "    xor %ebp, %ebp\n"
+    "    and $-16, %rsp\n"
+    "    call limit_main\n");

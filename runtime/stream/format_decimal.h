@@ -73,7 +73,8 @@ inline void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_
         std::memcpy(at, &digit_pairs[pair], 2);
     }
     if (magnitude >= 10U) {
-        std::memcpy(to, &digit_pairs[magnitude * 2U], 2);
+        const std::uint32_t pair = magnitude * 2U;
+        std::memcpy(to, &digit_pairs[pair], 2);
     } else {
         to[0] = static_cast<std::uint8_t>('0' + magnitude);
     }

@@ -48,7 +48,8 @@ public:
                 }
             } else if (magnitude < 100U) {
                 if (pos_ + 2 < straight_end_) [[likely]] {
-                    std::memcpy(buffer_ + pos_, &digit_pairs[magnitude * 2U], 2);
+                    const std::uint32_t pair = magnitude * 2U;
+                    std::memcpy(buffer_ + pos_, &digit_pairs[pair], 2);
                     pos_ += 2;
                     return;
                 }
@@ -56,8 +57,9 @@ public:
                 // Three digits: the weights of the larger bounds.
                 if (pos_ + 3 < straight_end_) [[likely]] {
                     const std::uint32_t hundreds = magnitude / 100U;
+                    const std::uint32_t pair = (magnitude - hundreds * 100U) * 2U;
                     buffer_[pos_] = static_cast<std::uint8_t>('0' + hundreds);
-                    std::memcpy(buffer_ + pos_ + 1, &digit_pairs[(magnitude - hundreds * 100U) * 2U], 2);
+                    std::memcpy(buffer_ + pos_ + 1, &digit_pairs[pair], 2);
                     pos_ += 3;
                     return;
                 }

@@ -4,4 +4,6 @@
 
 inline constexpr GeneratorParams refused{SET_SIZE, SET_MAX_WEIGHT, SET_NAME};
 
-int main() { run_generator<refused>(); }
+int main() {
+    run_generator<refused>();
+}
