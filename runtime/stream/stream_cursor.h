@@ -72,12 +72,7 @@ public:
                 }
             }
         }
-        if (items_go_straight) {
-            write_integer_through(stream_, pos_, value, width);
-            take();
-        } else {
-            runtime::write_integer(stream_, value, width);
-        }
+        through([&] { runtime::write_integer(stream_, value, width); });
     }
 
     void write_char(char ch, std::int16_t width) {
@@ -86,23 +81,13 @@ public:
             ++pos_;
             return;
         }
-        if (items_go_straight) {
-            write_char_through(stream_, pos_, ch, width);
-            take();
-        } else {
-            runtime::write_char(stream_, ch, width);
-        }
+        through([&] { runtime::write_char(stream_, ch, width); });
     }
 
     // A stream that takes items straight in has nothing to flush.
     void end_statement() {
         if (straight_end_ == 0) [[unlikely]] {
-            if (items_go_straight) {
-                end_statement_through(stream_, pos_);
-                take();
-            } else {
-                runtime::end_statement(stream_);
-            }
+            through([&] { runtime::end_statement(stream_); });
         }
     }
 
@@ -113,16 +98,11 @@ public:
             pos_ += 2;
             return;
         }
-        if (items_go_straight) {
-            end_line_through(stream_, pos_);
-            take();
-        } else {
-            runtime::end_line(stream_);
-        }
+        through([&] { runtime::end_line(stream_); });
     }
 
-    // Brings the record up to date at the end of the run: the stream's
-    // own operations take over from here.
+    // Brings the record up to date, before each of its own operations and
+    // at the end of the run, when they take over.
     void hand_back() {
         if (items_go_straight) {
             stream_.buffer_pos = static_cast<std::uint16_t>(pos_);
@@ -143,30 +123,18 @@ private:
         straight_end_ = straight ? stream_.buffer_size : 0;
     }
 
-    // The record's own operations, with the record brought up to date
-    // first; the caller reads it back after. They take no address of the
-    // cursor, which stays in registers. In line in the flattened body that
-    // writes through the cursor, so that a write-out on their way calls the
+    // One of the record's own operations, with the record brought up to
+    // date first and read back after. In line in the flattened body that
+    // writes through the cursor, so that a write-out on the way calls the
     // system from the body itself: after a system call the processor may
     // have lost its prediction of every return that crosses the call, and
     // each frame between costs one. The straight ways are marked likely, so
-    // that the rare way's code stays out of the loop.
-    static void write_integer_through(TextStream& stream, unsigned pos, std::int32_t value,
-                                      std::int16_t width) {
-        stream.buffer_pos = static_cast<std::uint16_t>(pos);
-        runtime::write_integer(stream, value, width);
-    }
-    static void write_char_through(TextStream& stream, unsigned pos, char ch, std::int16_t width) {
-        stream.buffer_pos = static_cast<std::uint16_t>(pos);
-        runtime::write_char(stream, ch, width);
-    }
-    static void end_statement_through(TextStream& stream, unsigned pos) {
-        stream.buffer_pos = static_cast<std::uint16_t>(pos);
-        runtime::end_statement(stream);
-    }
-    static void end_line_through(TextStream& stream, unsigned pos) {
-        stream.buffer_pos = static_cast<std::uint16_t>(pos);
-        runtime::end_line(stream);
+    // that this rare way's code stays out of the loop.
+    template <typename Operation>
+    void through(Operation operation) {
+        hand_back();
+        operation();
+        take();
     }
 
     TextStream& stream_;
