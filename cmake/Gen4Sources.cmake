@@ -10,7 +10,7 @@ set(GEN4_RUNTIME_SOURCES
   runtime/stream/item_writes.cpp
   runtime/stream/stream_backing.cpp
   runtime/stream/text_stream.cpp
-  runtime/traps/traps.cpp)
+  runtime/frame/traps.cpp)
 
 set(GEN4_GENERATOR_SOURCES
   generator/random_source.cpp
@@ -19,7 +19,6 @@ set(GEN4_GENERATOR_SOURCES
 # A backend's, by its folder under platform/. The host backends share the
 # table that stands in for the interrupt vectors.
 set(GEN4_PLATFORM_SOURCES_posix
-  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/posix/error_numbers.cpp
@@ -29,7 +28,6 @@ set(GEN4_PLATFORM_SOURCES_posix
   platform/posix/vectors.cpp
   platform/posix/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_windows
-  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/windows/console_break.cpp
@@ -40,7 +38,7 @@ set(GEN4_PLATFORM_SOURCES_windows
   platform/windows/vectors.cpp
   platform/windows/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_dos
-  platform/dos/entries.cpp
+  platform/dos/stubs.cpp
   platform/dos/file_services.cpp
   platform/dos/process.cpp
   platform/dos/vectors.cpp)

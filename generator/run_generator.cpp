@@ -59,7 +59,7 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
         output.end_line();
         check_io(check_location::row_end);
     }
-    output.hand_back();
+    output.write_back();
 
     close(standard_output);
     check_io(check_location::close);

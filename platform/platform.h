@@ -28,7 +28,7 @@ struct Outcome {
     std::uint16_t value;
 };
 
-// Service numbers, as a device-error handler sees them: the number of the
+// Service numbers, as a critical-error handler sees them: the number of the
 // service that met the error.
 enum class Service : std::uint8_t {
     create = 0x3C,

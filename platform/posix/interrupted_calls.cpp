@@ -1,8 +1,8 @@
 // The keyboard break on a POSIX host: recorded by the SIGINT handler,
-// handed over by the file services.
+// delivered by the file services.
 #include "platform/posix/interrupted_calls.h"
 
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 
 #include <atomic>
 #include <csignal>
@@ -19,24 +19,24 @@ static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<posix::CallUnderWay>::is_always_lock_free);
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// Breaks recorded and not yet handed over, up to most_breaks_handed_over:
+// Breaks recorded and not yet delivered, up to most_breaks_delivered:
 // the second is the one that may abandon a write and the one the run-time
 // takes at once.
-std::atomic<int> breaks_recorded{0};
+std::atomic<int> pending_breaks{0};
 
 std::atomic<posix::CallUnderWay> call_under_way{posix::CallUnderWay::none};
 sigjmp_buf* volatile abandon_point = nullptr;
 
-BreakHandler break_entry;
+BreakHandler break_handler;
 
 }  // namespace
 
 void posix::record_break(int /*signal*/) {
     // SIGINT is blocked while this runs, and the program only empties the
     // count: no other change can come between the read and the write.
-    const int before = breaks_recorded.load(relaxed);
-    if (before < most_breaks_handed_over) {
-        breaks_recorded.store(before + 1, relaxed);
+    const int before = pending_breaks.load(relaxed);
+    if (before < most_breaks_delivered) {
+        pending_breaks.store(before + 1, relaxed);
     }
     const CallUnderWay call = call_under_way.load(relaxed);
     if (call == CallUnderWay::open || (call == CallUnderWay::write && before > 0)) {
@@ -51,8 +51,8 @@ void posix::record_break(int /*signal*/) {
     }
 }
 
-void posix::set_break_entry(BreakHandler entry) {
-    break_entry = entry;
+void posix::deliver_breaks_to(BreakHandler handler) {
+    break_handler = handler;
 }
 
 bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
@@ -63,7 +63,7 @@ bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     // A break that came after the service's own look and before this point
     // found nothing to abandon yet.
-    if (call == CallUnderWay::open && breaks_recorded.load(relaxed) != 0) {
+    if (call == CallUnderWay::open && pending_breaks.load(relaxed) != 0) {
         call_under_way.store(CallUnderWay::none, relaxed);
         return false;
     }
@@ -75,15 +75,15 @@ void posix::leave_call() {
     call_under_way.store(CallUnderWay::none, relaxed);
 }
 
-void host::hand_over_breaks() {
-    if (breaks_recorded.load(relaxed) == 0) {
+void host_backend::deliver_breaks() {
+    if (pending_breaks.load(relaxed) == 0) {
         return;
     }
     // Emptied first: a break that the handler takes at once ends the
     // program, and the ones recorded with it are over too.
-    for (int left = breaks_recorded.exchange(0, relaxed); left > 0; --left) {
-        if (break_entry != nullptr) {
-            break_entry();
+    for (int left = pending_breaks.exchange(0, relaxed); left > 0; --left) {
+        if (break_handler != nullptr) {
+            break_handler();
         }
     }
 }

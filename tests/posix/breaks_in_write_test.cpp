@@ -7,7 +7,8 @@
 // wrapped, so the breaks come exactly there.
 #include "platform/platform.h"
 #include "platform/vectors.h"
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
+#include "runtime/stream/stream_backing.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ std::string write_with_breaks(int breaks, bool regular_file, const std::string& 
         signal(SIGINT, SIG_DFL);
         if (runtime_handler) {
             runtime::install_traps();
-            runtime::begin_write();
+            runtime::begin_break_deferral();
         } else {
             platform::set_break_handler(count_break);
         }

@@ -144,7 +144,7 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
                     break;
             }
         }
-        cursor.hand_back();
+        cursor.write_back();
     } else {
         for (const Step& step : script) {
             switch (step.kind) {

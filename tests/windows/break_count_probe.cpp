@@ -4,7 +4,7 @@
 // break wait. Its exit status is the number of handler calls.
 //
 //   break_count_probe <N>
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
 
@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
     // From a thread's count to its break being recorded is a few
     // instructions.
     Sleep(200);
-    platform::host::hand_over_breaks();
+    platform::host_backend::deliver_breaks();
     ExitProcess(static_cast<UINT>(calls));
 }
