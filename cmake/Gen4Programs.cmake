@@ -9,7 +9,7 @@ function(gen4_add_program name)
   if(NOT EXISTS "${entry}")
     message(FATAL_ERROR "gen4_add_program(${name}): there is no entry file ${entry}")
   endif()
-  if(GEN4_DOS)
+  if(GEN4_PLATFORM STREQUAL "dos")
     gen4_add_dos_com(${name} SOURCES "${entry}" LIBRARIES gen4_generator gen4_runtime gen4_platform
       DIRECTORY "${PROJECT_BINARY_DIR}")
   else()

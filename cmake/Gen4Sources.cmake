@@ -1,6 +1,7 @@
 # The sources of each library, named once for every build, in the order of
-# their paths (the order of the archives' members, and so of the programs'
-# layout). A file added to a library is added here.
+# the archives' members, and so of the programs' layout: a file added to a
+# library is added here, at the end of its list, so that the layout of what
+# was there stays as it was.
 
 set(GEN4_RUNTIME_SOURCES
   runtime/frame/error_report.cpp
@@ -16,8 +17,8 @@ set(GEN4_GENERATOR_SOURCES
   generator/random_source.cpp
   generator/run_generator.cpp)
 
-# A backend's, by its folder under platform/. The host backends share the
-# table that stands in for the interrupt vectors.
+# A backend's, by its folder under platform/, the value of GEN4_PLATFORM.
+# The host backends share the code of platform/host/.
 set(GEN4_PLATFORM_SOURCES_posix
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
