@@ -1,5 +1,5 @@
 #!/bin/sh
-# Follows the README's "Adding a parameter set" in a copy of the tree,
+# Follows "Adding a parameter set" (docs/design.md) in a copy of the tree,
 # adding gen4_8 (order 20, bound 50, 4_8.tst) step by step, then configures
 # and builds the copy as the presets do and runs the tests a new program
 # meets: the manual page, the install tree, the package, the samples and

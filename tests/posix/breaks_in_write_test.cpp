@@ -1,7 +1,7 @@
 // Two keyboard breaks that arrive while a write is on its way to the
 // system: a write to a regular file always finishes, so it is never
 // abandoned and its bytes are kept; a write that could block forever (a
-// pipe) is abandoned at the second. Either way both breaks are handed over
+// pipe) is abandoned at the second. Either way both breaks are delivered
 // as the write is left, one call each, so the run-time's handler takes the
 // second at once. The test binary is linked with every call of write
 // wrapped, so the breaks come exactly there.

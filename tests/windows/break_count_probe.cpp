@@ -1,7 +1,7 @@
 // A program on the backend alone: N threads call the console control
 // routine as the system's control threads would, and once they have, the
-// main thread hands the breaks over once, to a handler that lets every
-// break wait. Its exit status is the number of handler calls.
+// main thread delivers the breaks once, to a handler that defers every
+// break. Its exit status is the number of handler calls.
 //
 //   break_count_probe <N>
 #include "platform/host/backend.h"

@@ -223,7 +223,7 @@ TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     DeleteFileA(file.c_str());
 }
 
-// Every break recorded is handed over, one handler call each, so that the
+// Every break recorded is delivered, one handler call each, so that the
 // run-time takes the second at once; two say all there is to say.
 TEST(KeyboardBreak, EachRecordedBreakIsOneHandlerCallUpToTwo) {
     const std::string dir = windows_test::scratch_dir(test_name());
