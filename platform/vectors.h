@@ -2,14 +2,14 @@
 //
 // The run-time numbers the events it cares about as the machine does and
 // keeps one vector for each number: 00h division trap, 23h keyboard break,
-// 24h device error during a file service, 3Fh overlay call, and fifteen
-// more that it only saves and gives back. A vector holds a far pointer; on
-// MS-DOS that is the real interrupt vector. A host without an interrupt
-// table keeps a table of its own in its place. There the vectors a host
-// event stands for (the division trap and the keyboard break: a signal's
-// disposition, or an exception handler and a console routine) are mapped
-// vectors, each holding a far pointer that names the host state the
-// backend saved for it (platform/host/).
+// 24h critical error (a device error during a file service), 3Fh overlay
+// call, and fifteen more that it only saves and gives back. A vector holds
+// a far pointer; on MS-DOS that is the real interrupt vector. A host
+// without an interrupt table keeps a table of its own in its place. There
+// the vectors a host event stands for (the division trap and the keyboard
+// break: a signal's disposition, or an exception handler and a console
+// routine) are mapped vectors, each holding a far pointer that names the
+// host state the backend saved for it (platform/host/).
 #pragma once
 
 #include "platform/platform.h"
