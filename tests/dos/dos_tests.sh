@@ -16,7 +16,8 @@
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_README (its MS-DOS section states the layout), GEN4_DOS_SCRATCH (a
-# folder for the runs), GEN4_DOS_JOBS (runs at once).
+# folder for the runs), GEN4_FILE_ORACLE (the host's oracle of what a run
+# leaves, file_oracle_tool.cpp), GEN4_DOS_JOBS (runs at once).
 set -u
 # mkfs.fat lives in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
