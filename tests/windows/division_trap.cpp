@@ -61,8 +61,12 @@ void tell_where() {
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &put, nullptr);
 }
 
-LONG WINAPI own_handler(EXCEPTION_POINTERS*) {
-    ExitProcess(3);
+LONG WINAPI own_handler(EXCEPTION_POINTERS* info) {
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    if (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW) {
+        ExitProcess(3);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
 }
 
 DWORD WINAPI raise_overflow(void*) {
