@@ -879,10 +879,10 @@ group_memory_blocks() {
 # exit the program holds just the handles its parent gave it. With its
 # close failing (the injector then keeps the file open), the file's handle
 # shows at the exit: 05, the first above the standard ones, whichever were
-# closed. And with every handle open, the device query (44h) calling handle
-# 0 or 1 invalid at the create: the null device opened as its stand-in
-# lands on another number, and neither that handle nor the parent's is
-# left closed or open wrongly.
+# closed. And with every handle open, the device query (44h) calling one
+# of handles 0 to 4 invalid at the create: the null device opened as its
+# stand-in lands on another number and is closed at once, and the parent's
+# handle stays open.
 group_closed_handles() {
     local sample closed fault tag=0 rows=() name=closed_handles command
     sample=$(sample_of gen4_7)
@@ -904,8 +904,8 @@ group_closed_handles() {
     done
     # The device queries of a run: 1 at the start-up (handle 1), then at the
     # create 2 to 6 (handles 0 to 4).
-    for fault in "F 44 2 6 F 40 5 5" "F 44 3 6 F 40 5 5"; do
-        add_row none "$fault"
+    for h in 0 1 2 3 4; do
+        add_row none "F 44 $((h + 2)) 6 F 40 5 5"
     done
     run_cases
     ran $name || return
@@ -917,8 +917,7 @@ group_closed_handles() {
         N) label="no fault" ;;
         "F 40 5 5") label="the 5th write failing" ;;
         "F 3E "*) label="the close failing" ;;
-        "F 44 2 6"*) label="44h calling handle 0 invalid, the 5th write failing" ;;
-        "F 44 3 6"*) label="44h calling handle 1 invalid, the 5th write failing" ;;
+        "F 44 "*) label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
         esac
         ran_run $name $tag "handles $closed closed, $label" || continue
         before=$failures
