@@ -34,15 +34,24 @@ Outcome open_file(Service service, const char* name) {
 // the parent closed it: the file would then never be closed, and the
 // report, written to handle 1, would land in it. While a file is opened,
 // every standard handle that is closed holds the null device instead; when
-// no stand-in can be opened, neither is the file.
+// no stand-in can be opened, neither is the file. A handle is a stand-in
+// only when the null device came back on its number: the device query may
+// call an open handle invalid, and the null device then lands on another
+// number, which is closed again at once: the parent's handle is never
+// closed.
 Outcome open_off_standard_handles(Service service, const char* name) {
     unsigned stand_ins = 0;  // bit h: handle h holds the null device
     std::uint16_t error = 0;
     for (Handle handle = 0; handle <= last_standard_handle && error == 0; ++handle) {
         if (device_info(handle).error == runtime::codes::invalid_handle) {
-            // The lowest free handle: this one.
-            error = open_file(Service::open, "NUL").error;
-            stand_ins |= error == 0 ? 1U << handle : 0U;
+            // The lowest free handle: this one, if it is free at all.
+            const Outcome null_device = open_file(Service::open, "NUL");
+            error = null_device.error;
+            if (error == 0 && null_device.value == handle) {
+                stand_ins |= 1U << handle;
+            } else if (error == 0) {
+                (void)close(null_device.value);
+            }
         }
     }
     const Outcome opened = error == 0 ? open_file(service, name) : Outcome{error, 0};

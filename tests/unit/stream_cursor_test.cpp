@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,25 +30,36 @@ struct Step {
 
 using Script = std::vector<Step>;
 
-// The values cover each way an integer can take: one, two and more digits,
-// negative, the extremes, with and without blanks in front.
+// The values cover each way an integer can take: one, two, three and more
+// digits, each side of every bound between them, negative, the extremes;
+// the widths below, at and above the length of each, so that blanks go in
+// front of some and not of others.
 Script mixed_script() {
     const std::int32_t values[] = {0,
                                    7,
+                                   9,
+                                   10,
                                    42,
                                    99,
                                    100,
                                    955,
+                                   999,
+                                   1000,
+                                   9999,
+                                   10000,
                                    32767,
                                    1000000,
                                    -5,
+                                   -1000,
                                    std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max()};
+    const std::int16_t widths[] = {0, 1, 2, 3, 4, 6, -1};
     Script script;
-    for (int round = 0; round < 12; ++round) {
+    for (std::size_t round = 0; round < 2 * std::size(widths); ++round) {
+        const std::int16_t width = widths[round % std::size(widths)];
         for (const std::int32_t value : values) {
-            script.push_back({Step::Kind::integer, value, static_cast<std::int16_t>(round % 3 == 2 ? 6 : 0)});
-            script.push_back({Step::Kind::character, ' ', static_cast<std::int16_t>(round % 4 == 3 ? 3 : 0)});
+            script.push_back({Step::Kind::integer, value, width});
+            script.push_back({Step::Kind::character, ' ', widths[(round / 2) % std::size(widths)]});
             script.push_back({Step::Kind::end_statement});
         }
         script.push_back({Step::Kind::end_line});
