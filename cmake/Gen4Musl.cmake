@@ -1,0 +1,64 @@
+# The programs fully static on musl (a toolchain file that includes
+# musl-linux.cmake sets GEN4_MUSL). The compiler is the one the glibc build
+# uses; only the C library's headers, its start files and libc.a are
+# musl's. The programs' code is built once more on musl, as
+# gen4_runtime_musl, gen4_platform_musl and gen4_generator_musl; the
+# tests, and the code they link, stay on the system's C library.
+#
+# Linked as a static position-independent program: loaded anywhere, as the
+# dynamic build is, and a trap's place is an offset from the image's
+# start, as nm shows the routine's.
+
+set(GEN4_MUSL_CODE_SUFFIX "")
+if(NOT GEN4_MUSL)
+  return()
+endif()
+set(GEN4_MUSL_CODE_SUFFIX _musl)
+
+foreach(file libc.a rcrt1.o crti.o crtn.o)
+  if(NOT EXISTS "${GEN4_MUSL_LIB}/${file}")
+    message(FATAL_ERROR "${GEN4_MUSL_LIB}/${file} is missing: install Debian's musl-dev for this architecture")
+  endif()
+endforeach()
+
+# The compiler's own: its freestanding headers and libstdc++'s, its start
+# files for a position-independent program and its support library.
+separate_arguments(gen4_musl_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+function(gen4_musl_compiler_file variable name)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${gen4_musl_flags} -print-file-name=${name}
+    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT IS_ABSOLUTE "${path}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${name}")
+  endif()
+  set(${variable} "${path}" PARENT_SCOPE)
+endfunction()
+gen4_musl_compiler_file(gen4_musl_compiler_include include)
+gen4_musl_compiler_file(gen4_musl_crtbegin crtbeginS.o)
+gen4_musl_compiler_file(gen4_musl_crtend crtendS.o)
+gen4_musl_compiler_file(gen4_musl_libgcc libgcc.a)
+
+# No header of the system's C library: libstdc++'s, then musl's, then the
+# compiler's freestanding ones, as musl's own compiler wrapper orders them.
+set(GEN4_MUSL_COMPILE_OPTIONS -nostdinc "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/musl")
+foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  if(dir MATCHES "/c\\+\\+/")
+    list(APPEND GEN4_MUSL_COMPILE_OPTIONS "SHELL:-isystem ${dir}")
+  endif()
+endforeach()
+list(APPEND GEN4_MUSL_COMPILE_OPTIONS
+  "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}")
+
+# gen4_musl_code(<target>): the target's code compiled against musl.
+function(gen4_musl_code target)
+  target_compile_options(${target} PRIVATE ${GEN4_MUSL_COMPILE_OPTIONS})
+endfunction()
+
+# gen4_musl_link(<target>): a program linked with musl's libc.a alone,
+# static and position-independent; no library of the system's is searched.
+function(gen4_musl_link target)
+  gen4_musl_code(${target})
+  target_link_options(${target} PRIVATE -nostdlib -static-pie
+    "${GEN4_MUSL_LIB}/rcrt1.o" "${GEN4_MUSL_LIB}/crti.o" "${gen4_musl_crtbegin}")
+  target_link_libraries(${target} PRIVATE
+    "${GEN4_MUSL_LIB}/libc.a" "${gen4_musl_libgcc}" "${gen4_musl_crtend}" "${GEN4_MUSL_LIB}/crtn.o")
+endfunction()
