@@ -26,10 +26,9 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
 
 }  // namespace
 
-// Flattened: every stream operation the body makes is inlined into it, so
-// that the checks of a statement cost no calls; the program spends little
-// more than its writes.
-[[gnu::flatten]] void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
+// The statements' items and checks are in line in the body (the cursor);
+// the rare ways, the record's operations and the termination, are calls.
+void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
     using namespace runtime;
 
     start_up();
@@ -47,17 +46,17 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
     const std::int16_t n = matrix.order();
     output.write_integer(n, 0);
     output.end_line();
-    check_io(check_location::first_line);
+    output.check_io(check_location::first_line);
 
     for (std::int16_t i = 1; i <= n; ++i) {
         for (std::int16_t j = 1; j <= n; ++j) {
             output.write_integer(matrix.at(i, j), 0);
             output.write_char(' ', 0);
             output.end_statement();
-            check_io(check_location::element);
+            output.check_io(check_location::element);
         }
         output.end_line();
-        check_io(check_location::row_end);
+        output.check_io(check_location::row_end);
     }
     output.hand_back();
 

@@ -1,43 +1,18 @@
 // The decimal text of a 32-bit signed value: no leading zeros, no plus
-// sign, a minus sign in front of a negative value.
+// sign, a minus sign in front of a negative value. One layout of the
+// digits (store_digits) serves the record's integer item and the cursor's
+// straight one.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace runtime {
 
 inline constexpr std::size_t max_decimal_length = 11;  // "-2147483648"
-
-struct DecimalText {
-    std::array<std::uint8_t, max_decimal_length> chars;
-    std::uint8_t first;  // the text is chars[first..]
-
-    [[nodiscard]] constexpr std::span<const std::uint8_t> text() const {
-        return std::span<const std::uint8_t>(chars).subspan(first);
-    }
-};
-
-constexpr DecimalText format_decimal(std::int32_t value) {
-    DecimalText out;  // only chars[first..] is ever read
-    // Negated as a 32-bit number, so that -2^31 comes out whole.
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        magnitude = 0U - magnitude;
-    }
-    std::size_t pos = max_decimal_length;
-    do {
-        out.chars[--pos] = static_cast<std::uint8_t>('0' + magnitude % 10U);
-        magnitude /= 10U;
-    } while (magnitude != 0U);
-    if (value < 0) {
-        out.chars[--pos] = '-';
-    }
-    out.first = static_cast<std::uint8_t>(pos);
-    return out;
-}
 
 // The number of decimal digits of a magnitude. The values written are
 // mostly short: they are told apart by a comparison or two.
@@ -63,21 +38,54 @@ inline constexpr auto digit_pairs = [] {
 }();
 
 // Stores the `length` (digit_count) digits of a magnitude from `to` on, two
-// at a time from the last: the same text as format_decimal's.
-inline void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
+// at a time from the last.
+constexpr void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
+    // A pair is one two-byte copy, but where the compiler runs the code.
+    const auto put_pair = [](std::uint8_t* at, std::uint32_t two_digits) {
+        if (std::is_constant_evaluated()) {
+            at[0] = digit_pairs[2 * two_digits];
+            at[1] = digit_pairs[2 * two_digits + 1];
+        } else {
+            std::memcpy(at, &digit_pairs[2 * two_digits], 2);
+        }
+    };
     std::uint8_t* at = to + length;
     while (magnitude >= 100U) {
-        const std::uint32_t pair = (magnitude % 100U) * 2U;
-        magnitude /= 100U;
         at -= 2;
-        std::memcpy(at, &digit_pairs[pair], 2);
+        put_pair(at, magnitude % 100U);
+        magnitude /= 100U;
     }
     if (magnitude >= 10U) {
-        const std::uint32_t pair = magnitude * 2U;
-        std::memcpy(to, &digit_pairs[pair], 2);
+        put_pair(to, magnitude);
     } else {
         to[0] = static_cast<std::uint8_t>('0' + magnitude);
     }
+}
+
+struct DecimalText {
+    std::array<std::uint8_t, max_decimal_length> chars;
+    std::uint8_t first;  // the text is chars[first..]
+
+    [[nodiscard]] constexpr std::span<const std::uint8_t> text() const {
+        return std::span<const std::uint8_t>(chars).subspan(first);
+    }
+};
+
+constexpr DecimalText format_decimal(std::int32_t value) {
+    DecimalText out;  // only chars[first..] is ever read
+    // Negated as a 32-bit number, so that -2^31 comes out whole.
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        magnitude = 0U - magnitude;
+    }
+    const std::uint16_t length = digit_count(magnitude);
+    std::size_t pos = max_decimal_length - length;
+    store_digits(out.chars.data() + pos, magnitude, length);
+    if (value < 0) {
+        out.chars[--pos] = '-';
+    }
+    out.first = static_cast<std::uint8_t>(pos);
+    return out;
 }
 
 }  // namespace runtime
