@@ -14,6 +14,8 @@ if(NOT GEN4_MUSL)
   return()
 endif()
 set(GEN4_MUSL_CODE_SUFFIX _musl)
+# The toolchain file's name, for a test that configures a copy of the tree.
+get_filename_component(GEN4_MUSL_TOOLCHAIN "${CMAKE_TOOLCHAIN_FILE}" NAME)
 
 foreach(file libc.a rcrt1.o crti.o crtn.o)
   if(NOT EXISTS "${GEN4_MUSL_LIB}/${file}")
@@ -62,3 +64,30 @@ function(gen4_musl_link target)
   target_link_libraries(${target} PRIVATE
     "${GEN4_MUSL_LIB}/libc.a" "${gen4_musl_libgcc}" "${gen4_musl_crtend}" "${GEN4_MUSL_LIB}/crtn.o")
 endfunction()
+
+# The release archive, `cmake --build <build> --target release_archive`:
+# gen4-<version>-<triple>.tar.xz in the build folder
+# (packaging/release_archive.cmake says what it holds). Defined once the
+# whole project is read, when the programs and their page are known.
+function(gen4_add_release_archive)
+  get_property(programs GLOBAL PROPERTY GEN4_PROGRAMS)
+  find_program(GEN4_TAR tar DOC "GNU tar, for the release archive (Debian package tar)")
+  find_program(GEN4_XZ xz DOC "xz, for the release archive (Debian package xz-utils)")
+  find_program(GEN4_GIT git DOC "git, for the commit's time that dates the release archive")
+  set(name "gen4-${PROJECT_VERSION}-${GEN4_MUSL_TRIPLE}")
+  set(files "")
+  foreach(program IN LISTS programs)
+    list(APPEND files "$<TARGET_FILE:${program}>")
+  endforeach()
+  add_custom_target(release_archive
+    COMMAND "${CMAKE_COMMAND}" "-DSTRIP=${CMAKE_STRIP}" "-DTAR=${GEN4_TAR}" "-DXZ=${GEN4_XZ}"
+      "-DGIT=${GEN4_GIT}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DPROGRAMS=${files}"
+      "-DPAGES=${PROJECT_BINARY_DIR}/man/man1" "-DPREFIX=${name}"
+      "-DOUTPUT=${PROJECT_BINARY_DIR}/${name}.tar.xz"
+      -P "${PROJECT_SOURCE_DIR}/packaging/release_archive.cmake"
+    DEPENDS ${programs}
+    COMMENT "Making the release archive ${name}.tar.xz"
+    VERBATIM)
+  set_property(GLOBAL PROPERTY GEN4_RELEASE_ARCHIVE "${PROJECT_BINARY_DIR}/${name}.tar.xz")
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL gen4_add_release_archive)
