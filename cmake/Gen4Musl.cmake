@@ -5,9 +5,12 @@
 # gen4_runtime_musl, gen4_platform_musl and gen4_generator_musl; the
 # tests, and the code they link, stay on the system's C library.
 #
-# Linked as a static position-independent program: loaded anywhere, as the
-# dynamic build is, and a trap's place is an offset from the image's
-# start, as nm shows the routine's.
+# Linked as a static position-independent program where the compiler makes
+# one: loaded anywhere, as the dynamic build is, and a trap's place is an
+# offset from the image's start, as nm shows the routine's. A toolchain file
+# whose compiler makes none sets GEN4_MUSL_PIE to OFF: the program is then
+# loaded at its link address, and a place is still an offset from the
+# image's start.
 
 set(GEN4_MUSL_CODE_SUFFIX "")
 if(NOT GEN4_MUSL)
@@ -17,7 +20,7 @@ set(GEN4_MUSL_CODE_SUFFIX _musl)
 # The toolchain file's name, for a test that configures a copy of the tree.
 get_filename_component(GEN4_MUSL_TOOLCHAIN "${CMAKE_TOOLCHAIN_FILE}" NAME)
 
-foreach(file libc.a rcrt1.o crti.o crtn.o)
+foreach(file libc.a rcrt1.o crt1.o crti.o crtn.o)
   if(NOT EXISTS "${GEN4_MUSL_LIB}/${file}")
     message(FATAL_ERROR "${GEN4_MUSL_LIB}/${file} is missing: install Debian's musl-dev for this architecture")
   endif()
@@ -35,8 +38,20 @@ function(gen4_musl_compiler_file variable name)
   set(${variable} "${path}" PARENT_SCOPE)
 endfunction()
 gen4_musl_compiler_file(gen4_musl_compiler_include include)
-gen4_musl_compiler_file(gen4_musl_crtbegin crtbeginS.o)
-gen4_musl_compiler_file(gen4_musl_crtend crtendS.o)
+if(NOT DEFINED GEN4_MUSL_PIE)
+  set(GEN4_MUSL_PIE ON)
+endif()
+if(GEN4_MUSL_PIE)
+  set(gen4_musl_start rcrt1.o)
+  set(gen4_musl_link_mode -static-pie)
+  gen4_musl_compiler_file(gen4_musl_crtbegin crtbeginS.o)
+  gen4_musl_compiler_file(gen4_musl_crtend crtendS.o)
+else()
+  set(gen4_musl_start crt1.o)
+  set(gen4_musl_link_mode -static -no-pie)
+  gen4_musl_compiler_file(gen4_musl_crtbegin crtbeginT.o)
+  gen4_musl_compiler_file(gen4_musl_crtend crtend.o)
+endif()
 gen4_musl_compiler_file(gen4_musl_libgcc libgcc.a)
 
 # No header of the system's C library: libstdc++'s, then musl's, then the
@@ -48,7 +63,7 @@ foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
   endif()
 endforeach()
 list(APPEND GEN4_MUSL_COMPILE_OPTIONS
-  "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}")
+  "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}" ${GEN4_MUSL_CODE_OPTIONS})
 
 # gen4_musl_code(<target>): the target's code compiled against musl.
 function(gen4_musl_code target)
@@ -56,11 +71,11 @@ function(gen4_musl_code target)
 endfunction()
 
 # gen4_musl_link(<target>): a program linked with musl's libc.a alone,
-# static and position-independent; no library of the system's is searched.
+# static; no library of the system's is searched.
 function(gen4_musl_link target)
   gen4_musl_code(${target})
-  target_link_options(${target} PRIVATE -nostdlib -static-pie
-    "${GEN4_MUSL_LIB}/rcrt1.o" "${GEN4_MUSL_LIB}/crti.o" "${gen4_musl_crtbegin}")
+  target_link_options(${target} PRIVATE -nostdlib ${gen4_musl_link_mode}
+    "${GEN4_MUSL_LIB}/${gen4_musl_start}" "${GEN4_MUSL_LIB}/crti.o" "${gen4_musl_crtbegin}")
   target_link_libraries(${target} PRIVATE
     "${GEN4_MUSL_LIB}/libc.a" "${gen4_musl_libgcc}" "${gen4_musl_crtend}" "${GEN4_MUSL_LIB}/crtn.o")
 endfunction()

@@ -4,3 +4,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/arm-linux-gnueabihf.cmake)
 set(GEN4_MUSL_TRIPLE arm-linux-musleabihf)
 include(${CMAKE_CURRENT_LIST_DIR}/musl-linux.cmake)
+# Debian's compiler for armhf makes no static position-independent program
+# (asked for one, it makes a dynamic one): the programs are static at their
+# link address.
+set(GEN4_MUSL_PIE OFF)

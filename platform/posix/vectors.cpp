@@ -154,7 +154,8 @@ void set_break_handler(BreakHandler handler) {
     // a launcher that shields it) keeps it ignored: the break is not ours
     // to take, and the vector goes back untouched.
     struct sigaction current {};
-    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+    // The flag is an int in glibc, unsigned in musl on some machines.
+    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & static_cast<int>(SA_SIGINFO)) == 0 &&
         current.sa_handler == SIG_IGN) {
         return;
     }
