@@ -20,4 +20,8 @@ std::uint16_t close_handle(TextStream& stream);  // close_func of every opened s
 // stream caught half-opened by an early end has none to call.
 std::uint16_t call_stream_func(TextStream& stream, StreamFunction func);
 
+// The write-out of a full buffer: call_stream_func with the stream's
+// in_out_func.
+std::uint16_t write_out(TextStream& stream);
+
 }  // namespace runtime

@@ -20,9 +20,11 @@
 #include "runtime/frame/frame.h"
 #include "runtime/stream/built_for_size.h"
 #include "runtime/stream/format_decimal.h"
+#include "runtime/stream/item_steps.h"
 #include "runtime/stream/text_stream.h"
 
 #include <cstdint>
+#include <span>
 
 namespace runtime {
 
@@ -46,14 +48,24 @@ inline CursorPlace place_in(const TextStream& stream) {
 
 // One of the record's own operations, with the record brought up to date
 // first and read back after: out of line, one copy for each operation,
-// called from every place that needs it. Everything the operation calls is
-// in line in it, so that a write-out on the way calls the system from
-// here: after a system call the processor may have lost its prediction of
-// every return that crosses the call, and each frame between costs one.
+// called from every place that needs it.
 template <auto operation, typename... Arguments>
-[[gnu::noinline]] CursorPlace through_record(TextStream& stream, unsigned pos, Arguments... arguments) {
+[[gnu::noinline, gnu::cold]] CursorPlace through_record(TextStream& stream, unsigned pos,
+                                                        Arguments... arguments) {
     stream.buffer_pos = static_cast<std::uint16_t>(pos);
     operation(stream, arguments...);
+    return place_in(stream);
+}
+
+// The bytes of an item with no blanks in front, the way nearly every
+// write-out is met: everything it calls is in line in it, so that the
+// write-out calls the system from here. After a system call the processor
+// may have lost its prediction of every return that crosses the call, and
+// each frame between costs one.
+[[gnu::noinline, gnu::flatten]] inline CursorPlace bytes_through_record(TextStream& stream, unsigned pos,
+                                                                        std::span<const std::uint8_t> bytes) {
+    stream.buffer_pos = static_cast<std::uint16_t>(pos);
+    write_bytes(stream, bytes);
     return place_in(stream);
 }
 
@@ -93,14 +105,24 @@ public:
                     return;
                 }
             }
+            // The record's item without blanks: its text.
+            const DecimalText decimal = format_decimal(value);
+            set(bytes_through_record(stream_, pos_, decimal.text()));
+            return;
         }
         through<runtime::write_integer>(value, width);
     }
 
     void write_char(char ch, std::int16_t width) {
-        if (items_go_straight && width <= 1 && pos_ + 1 < straight_end_) [[likely]] {
-            buffer_[pos_] = static_cast<std::uint8_t>(ch);
-            ++pos_;
+        if (items_go_straight && width <= 1) {
+            if (pos_ + 1 < straight_end_) [[likely]] {
+                buffer_[pos_] = static_cast<std::uint8_t>(ch);
+                ++pos_;
+                return;
+            }
+            // The record's item without blanks: its one byte.
+            const std::uint8_t byte = static_cast<std::uint8_t>(ch);
+            set(bytes_through_record(stream_, pos_, std::span<const std::uint8_t>(&byte, 1)));
             return;
         }
         through<runtime::write_char>(ch, width);

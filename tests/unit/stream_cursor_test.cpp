@@ -30,7 +30,7 @@ struct Step {
 using Script = std::vector<Step>;
 
 // The values cover each way an integer can take: one, two and more digits,
-// negative, the extremes, with and without blanks in front.
+// negative, the extremes, with and without blanks in front; two characters.
 Script mixed_script() {
     const std::int32_t values[] = {0,
                                    7,
@@ -47,7 +47,8 @@ Script mixed_script() {
     for (int round = 0; round < 12; ++round) {
         for (const std::int32_t value : values) {
             script.push_back({Step::Kind::integer, value, static_cast<std::int16_t>(round % 3 == 2 ? 6 : 0)});
-            script.push_back({Step::Kind::character, ' ', static_cast<std::int16_t>(round % 4 == 3 ? 3 : 0)});
+            script.push_back({Step::Kind::character, round % 2 == 0 ? ' ' : ';',
+                              static_cast<std::int16_t>(round % 4 == 3 ? 3 : 0)});
             script.push_back({Step::Kind::end_statement});
         }
         script.push_back({Step::Kind::end_line});
