@@ -3,6 +3,7 @@
 #include "generator/check_locations.h"
 #include "generator/random_source.h"
 #include "runtime/frame/frame.h"
+#include "runtime/stream/built_for_size.h"
 #include "runtime/stream/stream_cursor.h"
 #include "runtime/stream/text_stream.h"
 
@@ -24,11 +25,10 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
     }
 }
 
-}  // namespace
-
-// The statements' items and checks are in line in the body (the cursor);
-// the rare ways, the record's operations and the termination, are calls.
-void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
+// The body. The statements' items and checks are in line in it (the
+// cursor); the rare ways, the record's operations and the termination, are
+// calls.
+[[noreturn]] void generate(const GeneratorParams& params, WeightMatrix matrix) {
     using namespace runtime;
 
     start_up();
@@ -63,4 +63,20 @@ void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
     close(standard_output);
     check_io(check_location::close);
     halt(0);
+}
+
+// A build for size takes every item through the record: there every call
+// the body makes is in line in it, the smallest way.
+[[noreturn, gnu::flatten]] void generate_flattened(const GeneratorParams& params, WeightMatrix matrix) {
+    generate(params, matrix);
+}
+
+}  // namespace
+
+void run_generator(const GeneratorParams& params, WeightMatrix matrix) {
+    if constexpr (runtime::built_for_size) {
+        generate_flattened(params, matrix);
+    } else {
+        generate(params, matrix);
+    }
 }

@@ -1,8 +1,8 @@
 // The decimal text of a 32-bit signed value: no leading zeros, no plus
-// sign, a minus sign in front of a negative value. One layout of the
-// digits (store_digits) serves the record's integer item and the cursor's
-// straight one.
+// sign, a minus sign in front of a negative value.
 #pragma once
+
+#include "runtime/stream/built_for_size.h"
 
 #include <array>
 #include <cstdint>
@@ -37,29 +37,41 @@ inline constexpr auto digit_pairs = [] {
     return pairs;
 }();
 
-// Stores the `length` (digit_count) digits of a magnitude from `to` on, two
-// at a time from the last.
-constexpr void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
+// Stores the digits of a magnitude so that the last is just before `end`,
+// two at a time from the last; returns where the first is. The one layout
+// of the digits: the cursor's straight item (which knows their number,
+// digit_count, and so its `end`) and the record's item (format_decimal).
+constexpr std::uint8_t* store_digits_before(std::uint8_t* end, std::uint32_t magnitude) {
+    std::uint8_t* at = end;
+    if (built_for_size) {
+        // One digit at a time: no table of pairs in a build for size.
+        do {
+            *--at = static_cast<std::uint8_t>('0' + magnitude % 10U);
+            magnitude /= 10U;
+        } while (magnitude != 0U);
+        return at;
+    }
     // A pair is one two-byte copy, but where the compiler runs the code.
-    const auto put_pair = [](std::uint8_t* at, std::uint32_t two_digits) {
+    const auto put_pair = [](std::uint8_t* to, std::uint32_t two_digits) {
         if (std::is_constant_evaluated()) {
-            at[0] = digit_pairs[2 * two_digits];
-            at[1] = digit_pairs[2 * two_digits + 1];
+            to[0] = digit_pairs[2 * two_digits];
+            to[1] = digit_pairs[2 * two_digits + 1];
         } else {
-            std::memcpy(at, &digit_pairs[2 * two_digits], 2);
+            std::memcpy(to, &digit_pairs[2 * two_digits], 2);
         }
     };
-    std::uint8_t* at = to + length;
     while (magnitude >= 100U) {
         at -= 2;
         put_pair(at, magnitude % 100U);
         magnitude /= 100U;
     }
     if (magnitude >= 10U) {
-        put_pair(to, magnitude);
+        at -= 2;
+        put_pair(at, magnitude);
     } else {
-        to[0] = static_cast<std::uint8_t>('0' + magnitude);
+        *--at = static_cast<std::uint8_t>('0' + magnitude);
     }
+    return at;
 }
 
 struct DecimalText {
@@ -78,9 +90,8 @@ constexpr DecimalText format_decimal(std::int32_t value) {
     if (value < 0) {
         magnitude = 0U - magnitude;
     }
-    const std::uint16_t length = digit_count(magnitude);
-    std::size_t pos = max_decimal_length - length;
-    store_digits(out.chars.data() + pos, magnitude, length);
+    std::size_t pos = static_cast<std::size_t>(
+        store_digits_before(out.chars.data() + max_decimal_length, magnitude) - out.chars.data());
     if (value < 0) {
         out.chars[--pos] = '-';
     }

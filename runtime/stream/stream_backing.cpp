@@ -19,21 +19,6 @@ std::uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
     return result;
 }
 
-std::uint16_t write_out(TextStream& stream) {
-    // A disk file's write-out, made again and again, is called by name
-    // (unless the build is for size), so that it may be put in line with
-    // the item write that fills the buffer: the system's call then has a
-    // frame fewer above it (the stream cursor says why that counts).
-    if (built_for_size || stream.in_out_func != write_disk) {
-        return call_stream_func(stream, stream.in_out_func);
-    }
-    const std::uint16_t result = write_disk(stream);
-    if (result != 0) {
-        io_result = result;
-    }
-    return result;
-}
-
 // The functions a disk file's run calls once, or never, are cold: built
 // for size, out of the way of the write-out.
 [[gnu::cold]] std::uint16_t open_file(TextStream& stream) {

@@ -73,7 +73,8 @@ class StreamCursor {
 public:
     // Takes the cursor from an output stream's record, whose buffer no
     // operation moves.
-    explicit StreamCursor(TextStream& stream) : stream_(stream), buffer_(stream.buffer) {
+    explicit StreamCursor(TextStream& stream)
+        : stream_(stream), buffer_(items_go_straight ? stream.buffer : nullptr) {
         if (items_go_straight) {
             set(place_in(stream_));
         }
@@ -154,7 +155,7 @@ public:
     // error can be pending, so that after a statement that went straight in
     // it costs nothing beyond the statement end's own test.
     void check_io(std::uint16_t check_offset) const {
-        if (!straight()) [[unlikely]] {
+        if (!items_go_straight || !straight()) [[unlikely]] {
             runtime::check_io(check_offset);
         }
     }
@@ -171,7 +172,7 @@ private:
     // The digits straight in, if they fit without filling the buffer.
     bool put_digits(std::uint32_t magnitude, std::uint16_t length) {
         if (pos_ + length < straight_end_) {
-            store_digits(buffer_ + pos_, magnitude, length);
+            store_digits_before(buffer_ + pos_ + length, magnitude);
             pos_ += length;
             return true;
         }
