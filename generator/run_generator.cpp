@@ -67,7 +67,8 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
 
 // A build for size takes every item through the record: there every call
 // the body makes is in line in it, the smallest way.
-[[noreturn, gnu::flatten]] void generate_flattened(const GeneratorParams& params, WeightMatrix matrix) {
+[[noreturn, gnu::flatten, maybe_unused]] void generate_flattened(const GeneratorParams& params,
+                                                                 WeightMatrix matrix) {
     generate(params, matrix);
 }
 

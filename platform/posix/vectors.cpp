@@ -21,6 +21,7 @@ extern "C" int __aeabi_idiv0(int);
 // header, which the linker names, and which the image's first loaded
 // segment begins with. The C library is not asked (dladdr): a static
 // program on musl has no loader to answer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name for it
 extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
 
 namespace platform {

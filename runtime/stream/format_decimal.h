@@ -53,11 +53,12 @@ constexpr std::uint8_t* store_digits_before(std::uint8_t* end, std::uint32_t mag
     }
     // A pair is one two-byte copy, but where the compiler runs the code.
     const auto put_pair = [](std::uint8_t* to, std::uint32_t two_digits) {
+        const std::size_t first = std::size_t{2} * two_digits;
         if (std::is_constant_evaluated()) {
-            to[0] = digit_pairs[2 * two_digits];
-            to[1] = digit_pairs[2 * two_digits + 1];
+            to[0] = digit_pairs[first];
+            to[1] = digit_pairs[first + 1];
         } else {
-            std::memcpy(to, &digit_pairs[2 * two_digits], 2);
+            std::memcpy(to, &digit_pairs[first], 2);
         }
     };
     while (magnitude >= 100U) {
