@@ -7,6 +7,7 @@ include(GNUInstallDirs)
 
 include(Gen4Warnings)
 include(Gen4Sources)
+include(Gen4Musl)
 
 # CMake takes CXXFLAGS and LDFLAGS from the environment at the first
 # configure, but not CPPFLAGS, where a distribution puts its preprocessor
@@ -66,7 +67,7 @@ endif()
 # gen4_add_code_libraries(<suffix> [SANITIZE]) defines
 #   gen4_runtime<suffix>, gen4_platform<suffix> and gen4_generator<suffix>.
 function(gen4_add_code_libraries suffix)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE;MUSL" "" "")
   add_library(gen4_runtime${suffix} STATIC ${GEN4_RUNTIME_SOURCES})
   add_library(gen4_platform${suffix} STATIC ${GEN4_PLATFORM_SOURCES_${GEN4_PLATFORM_BACKEND}})
   add_library(gen4_generator${suffix} STATIC ${GEN4_GENERATOR_SOURCES})
@@ -81,6 +82,9 @@ function(gen4_add_code_libraries suffix)
     else()
       gen4_optimise_across_files(${target})
       gen4_harden(${target})
+    endif()
+    if(ARG_MUSL)
+      gen4_musl_code(${target})
     endif()
   endforeach()
   # The run-time does not bring the platform library with it: the unit
@@ -152,6 +156,20 @@ function(gen4_link_program target suffix)
     gen4_generator${suffix} gen4_runtime${suffix} gen4_platform${suffix})
 endfunction()
 
+# A program of the family on the code built for its C library: the
+# system's, or musl's, static, in a build on musl (Gen4Musl.cmake).
+function(gen4_link_program_on_its_c_library target)
+  if(GEN4_MUSL AND NOT TARGET gen4_runtime${GEN4_MUSL_CODE_SUFFIX})
+    gen4_add_code_libraries(${GEN4_MUSL_CODE_SUFFIX} MUSL)
+  endif()
+  gen4_link_program(${target} "${GEN4_MUSL_CODE_SUFFIX}")
+  if(GEN4_MUSL)
+    gen4_musl_link(${target})
+  else()
+    gen4_link_without_cxx_library(${target})
+  endif()
+endfunction()
+
 # `cmake --install --strip`, and CPack, which strips too, also drop the
 # compiler's version notes (.comment), as a distribution's strip does.
 function(gen4_strip_comment_on_install target)
@@ -178,10 +196,9 @@ endfunction()
 # more under the sanitizers as <name>_sanitized.
 function(gen4_add_host_program name entry)
   add_executable(${name} "${entry}")
-  gen4_link_program(${name} "")
+  gen4_link_program_on_its_c_library(${name})
   gen4_optimise_across_files(${name})
   gen4_harden(${name})
-  gen4_link_without_cxx_library(${name})
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
   if(GEN4_BUILD_TESTS AND GEN4_SANITIZERS)

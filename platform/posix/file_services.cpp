@@ -42,7 +42,7 @@ int take_lowest_free() {
             return copy;
         }
     }
-    return ::open("/", O_RDONLY | O_DIRECTORY | O_NOCTTY);
+    return ::openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_NOCTTY);
 }
 
 // The number a file opened now gets, made sure of before it is opened: a
@@ -100,7 +100,9 @@ Outcome open_named(Service service, const char* name, int flags) {
         volatile int fd = -1;
         done = posix::breakable_call(posix::CallUnderWay::open, [&] {
             do {
-                fd = ::open(name, flags, 0666);
+                // openat, as glibc makes every open: the same system call
+                // whichever C library the program is built on.
+                fd = ::openat(AT_FDCWD, name, flags, 0666);
             } while (fd < 0 && errno == EINTR);
             err = errno;
         });

@@ -27,7 +27,7 @@ namespace {
 void fill_closed_standard_handles() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const int null_fd = open("/dev/null", O_RDWR | O_NOCTTY);
+            const int null_fd = openat(AT_FDCWD, "/dev/null", O_RDWR | O_NOCTTY);
             if (null_fd > STDERR_FILENO) {
                 ::close(null_fd);
             }

@@ -5,7 +5,6 @@
 #include "platform/host/vector_table.h"
 #include "platform/posix/interrupted_calls.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdint>
@@ -17,6 +16,13 @@
 #define GEN4_DIVISION_RAISES_SIGFPE 1
 extern "C" int __aeabi_idiv0(int);
 #endif
+
+// Where the program image starts, for trap places relative to it: its ELF
+// header, which the linker names, and which the image's first loaded
+// segment begins with. The C library is not asked (dladdr): a static
+// program on musl has no loader to answer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name for it
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
 
 namespace platform {
 
@@ -44,9 +50,6 @@ int signal_of(std::uint8_t number) {
             return 0;
     }
 }
-
-// Where the program image starts, for trap places relative to it.
-std::uintptr_t image_base = 0;
 
 // Whether a SIGFPE was raised by an instruction, rather than sent.
 bool is_trap(const siginfo_t* info) {
@@ -108,7 +111,8 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    division_entry(static_cast<std::uint32_t>(trap_address(info) - image_base));
+    division_entry(
+        static_cast<std::uint32_t>(trap_address(info) - reinterpret_cast<std::uintptr_t>(__ehdr_start)));
 }
 
 void take_signal(int signal, struct sigaction& action) {
@@ -138,10 +142,6 @@ void host::restore_played(std::uint8_t number, FarPointer saved) {
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    Dl_info image{};
-    if (dladdr(reinterpret_cast<void*>(&set_division_trap_handler), &image) != 0) {
-        image_base = reinterpret_cast<std::uintptr_t>(image.dli_fbase);
-    }
     division_entry = handler;
     struct sigaction action {};
     action.sa_sigaction = on_division_signal;
@@ -155,7 +155,8 @@ void set_break_handler(BreakHandler handler) {
     // a launcher that shields it) keeps it ignored: the break is not ours
     // to take, and the vector goes back untouched.
     struct sigaction current {};
-    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+    // The flag is an int in glibc, unsigned in musl on some machines.
+    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & static_cast<int>(SA_SIGINFO)) == 0 &&
         current.sa_handler == SIG_IGN) {
         return;
     }

@@ -2,42 +2,17 @@
 // sign, a minus sign in front of a negative value.
 #pragma once
 
+#include "runtime/stream/built_for_size.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace runtime {
 
 inline constexpr std::size_t max_decimal_length = 11;  // "-2147483648"
-
-struct DecimalText {
-    std::array<std::uint8_t, max_decimal_length> chars;
-    std::uint8_t first;  // the text is chars[first..]
-
-    [[nodiscard]] constexpr std::span<const std::uint8_t> text() const {
-        return std::span<const std::uint8_t>(chars).subspan(first);
-    }
-};
-
-constexpr DecimalText format_decimal(std::int32_t value) {
-    DecimalText out;  // only chars[first..] is ever read
-    // Negated as a 32-bit number, so that -2^31 comes out whole.
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        magnitude = 0U - magnitude;
-    }
-    std::size_t pos = max_decimal_length;
-    do {
-        out.chars[--pos] = static_cast<std::uint8_t>('0' + magnitude % 10U);
-        magnitude /= 10U;
-    } while (magnitude != 0U);
-    if (value < 0) {
-        out.chars[--pos] = '-';
-    }
-    out.first = static_cast<std::uint8_t>(pos);
-    return out;
-}
 
 // The number of decimal digits of a magnitude. The values written are
 // mostly short: they are told apart by a comparison or two.
@@ -62,22 +37,67 @@ inline constexpr auto digit_pairs = [] {
     return pairs;
 }();
 
-// Stores the `length` (digit_count) digits of a magnitude from `to` on, two
-// at a time from the last: the same text as format_decimal's.
-inline void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
-    std::uint8_t* at = to + length;
+// Stores the digits of a magnitude so that the last is just before `end`,
+// two at a time from the last; returns where the first is. The one layout
+// of the digits: the cursor's straight item (which knows their number,
+// digit_count, and so its `end`) and the record's item (format_decimal).
+constexpr std::uint8_t* store_digits_before(std::uint8_t* end, std::uint32_t magnitude) {
+    std::uint8_t* at = end;
+    if (built_for_size) {
+        // One digit at a time: no table of pairs in a build for size.
+        do {
+            *--at = static_cast<std::uint8_t>('0' + magnitude % 10U);
+            magnitude /= 10U;
+        } while (magnitude != 0U);
+        return at;
+    }
+    // A pair is one two-byte copy, but where the compiler runs the code.
+    const auto put_pair = [](std::uint8_t* to, std::uint32_t two_digits) {
+        const std::size_t first = std::size_t{2} * two_digits;
+        if (std::is_constant_evaluated()) {
+            to[0] = digit_pairs[first];
+            to[1] = digit_pairs[first + 1];
+        } else {
+            std::memcpy(to, &digit_pairs[first], 2);
+        }
+    };
     while (magnitude >= 100U) {
-        const std::uint32_t pair = (magnitude % 100U) * 2U;
-        magnitude /= 100U;
         at -= 2;
-        std::memcpy(at, &digit_pairs[pair], 2);
+        put_pair(at, magnitude % 100U);
+        magnitude /= 100U;
     }
     if (magnitude >= 10U) {
-        const std::uint32_t pair = magnitude * 2U;
-        std::memcpy(to, &digit_pairs[pair], 2);
+        at -= 2;
+        put_pair(at, magnitude);
     } else {
-        to[0] = static_cast<std::uint8_t>('0' + magnitude);
+        *--at = static_cast<std::uint8_t>('0' + magnitude);
     }
+    return at;
+}
+
+struct DecimalText {
+    std::array<std::uint8_t, max_decimal_length> chars;
+    std::uint8_t first;  // the text is chars[first..]
+
+    [[nodiscard]] constexpr std::span<const std::uint8_t> text() const {
+        return std::span<const std::uint8_t>(chars).subspan(first);
+    }
+};
+
+constexpr DecimalText format_decimal(std::int32_t value) {
+    DecimalText out;  // only chars[first..] is ever read
+    // Negated as a 32-bit number, so that -2^31 comes out whole.
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        magnitude = 0U - magnitude;
+    }
+    std::size_t pos = static_cast<std::size_t>(
+        store_digits_before(out.chars.data() + max_decimal_length, magnitude) - out.chars.data());
+    if (value < 0) {
+        out.chars[--pos] = '-';
+    }
+    out.first = static_cast<std::uint8_t>(pos);
+    return out;
 }
 
 }  // namespace runtime

@@ -49,14 +49,15 @@ void fill(TextStream& stream, std::size_t count, Next next) {
         stream.buffer_pos = static_cast<std::uint16_t>(stream.buffer_pos + n);
         done += n;
         if (stream.buffer_pos == stream.buffer_size) {
-            call_stream_func(stream, stream.in_out_func);
+            write_out(stream);
         }
     }
 }
 
 }  // namespace
 
-void write_blanks(TextStream& stream, std::uint16_t count) {
+// Blanks in front of an item are rare: out of line, built for size.
+[[gnu::noinline, gnu::cold]] void write_blanks(TextStream& stream, std::uint16_t count) {
     if (may_enter(stream)) {
         fill(stream, count, [](std::size_t) { return std::uint8_t{' '}; });
     }

@@ -12,18 +12,16 @@ std::uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
     if (func == nullptr) {
         return 0;
     }
-    // A disk file's write-out, made again and again, is called by name
-    // (unless the build is for size), so that it may be put in line with
-    // the item write that fills the buffer: the system's call then has a
-    // frame fewer above it (the stream cursor says why that counts).
-    const std::uint16_t result = !built_for_size && func == write_disk ? write_disk(stream) : func(stream);
+    const std::uint16_t result = func(stream);
     if (result != 0) {
         io_result = result;
     }
     return result;
 }
 
-std::uint16_t open_file(TextStream& stream) {
+// The functions a disk file's run calls once, or never, are cold: built
+// for size, out of the way of the write-out.
+[[gnu::cold]] std::uint16_t open_file(TextStream& stream) {
     stream.handle = 0;
     const bool output = stream.mode == StreamMode::output;
     if (output) {
@@ -57,7 +55,7 @@ std::uint16_t open_file(TextStream& stream) {
     return 0;
 }
 
-std::uint16_t read_buffer(TextStream& stream) {
+[[gnu::cold]] std::uint16_t read_buffer(TextStream& stream) {
     const platform::Outcome got =
         platform::read(stream.handle, std::span<std::uint8_t>(stream.buffer, stream.buffer_size));
     stream.buffer_pos = 0;
@@ -93,12 +91,12 @@ std::uint16_t write_disk(TextStream& stream) {
     return written.value < asked ? codes::fewer_bytes_taken : 0;
 }
 
-std::uint16_t write_device(TextStream& stream) {
+[[gnu::noinline, gnu::cold]] std::uint16_t write_device(TextStream& stream) {
     std::uint16_t asked = 0;
     return write_buffer(stream, asked).error;
 }
 
-std::uint16_t close_handle(TextStream& stream) {
+[[gnu::cold]] std::uint16_t close_handle(TextStream& stream) {
     // The handles the process was started with stay open.
     if (platform::is_standard_handle(stream.handle)) {
         return 0;

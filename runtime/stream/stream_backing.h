@@ -3,6 +3,7 @@
 // returns 0 or an error code.
 #pragma once
 
+#include "runtime/stream/built_for_size.h"
 #include "runtime/stream/text_stream.h"
 
 #include <cstdint>
@@ -19,5 +20,21 @@ std::uint16_t close_handle(TextStream& stream);  // close_func of every opened s
 // returns it. A function that is not set is not called and gives 0: a
 // stream caught half-opened by an early end has none to call.
 std::uint16_t call_stream_func(TextStream& stream, StreamFunction func);
+
+// The write-out of a full buffer: call_stream_func with the stream's
+// in_out_func. A disk file's write-out, made again and again, is called by
+// name (unless the build is for size), so that it may be put in line with
+// the item write that fills the buffer: the system's call then has a frame
+// fewer above it (the stream cursor says why that counts).
+[[gnu::always_inline]] inline std::uint16_t write_out(TextStream& stream) {
+    if (built_for_size || stream.in_out_func != write_disk) {
+        return call_stream_func(stream, stream.in_out_func);
+    }
+    const std::uint16_t result = write_disk(stream);
+    if (result != 0) {
+        io_result = result;
+    }
+    return result;
+}
 
 }  // namespace runtime

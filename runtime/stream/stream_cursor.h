@@ -17,12 +17,14 @@
 // `hand_back` comes before the next (the close).
 #pragma once
 
+#include "runtime/frame/frame.h"
 #include "runtime/stream/built_for_size.h"
 #include "runtime/stream/format_decimal.h"
+#include "runtime/stream/item_steps.h"
 #include "runtime/stream/text_stream.h"
 
 #include <cstdint>
-#include <cstring>
+#include <span>
 
 namespace runtime {
 
@@ -30,64 +32,107 @@ namespace runtime {
 // way is not worth its bytes.
 inline constexpr bool items_go_straight = !built_for_size;
 
+// Where a cursor stands in its record: the next byte's place, and the bound
+// below which an item may go straight in, 0 while the stream takes no
+// items or flushes at every statement's end. Small enough to come back
+// from a call in one register.
+struct CursorPlace {
+    unsigned pos;
+    unsigned straight_end;
+};
+
+inline CursorPlace place_in(const TextStream& stream) {
+    const bool straight = takes_items(stream) && stream.flush_func == nullptr;
+    return {stream.buffer_pos, straight ? stream.buffer_size : 0U};
+}
+
+// One of the record's own operations, with the record brought up to date
+// first and read back after: out of line, one copy for each operation,
+// called from every place that needs it.
+template <auto operation, typename... Arguments>
+[[gnu::noinline, gnu::cold]] CursorPlace through_record(TextStream& stream, unsigned pos,
+                                                        Arguments... arguments) {
+    stream.buffer_pos = static_cast<std::uint16_t>(pos);
+    operation(stream, arguments...);
+    return place_in(stream);
+}
+
+// The bytes of an item with no blanks in front, the way nearly every
+// write-out is met: everything it calls is in line in it, so that the
+// write-out calls the system from here. After a system call the processor
+// may have lost its prediction of every return that crosses the call, and
+// each frame between costs one.
+[[gnu::noinline, gnu::flatten]] inline CursorPlace bytes_through_record(TextStream& stream, unsigned pos,
+                                                                        std::span<const std::uint8_t> bytes) {
+    stream.buffer_pos = static_cast<std::uint16_t>(pos);
+    write_bytes(stream, bytes);
+    return place_in(stream);
+}
+
 class StreamCursor {
 public:
-    // Takes the cursor from an output stream's record.
-    explicit StreamCursor(TextStream& stream) : stream_(stream) { take(); }
+    // Takes the cursor from an output stream's record, whose buffer no
+    // operation moves.
+    explicit StreamCursor(TextStream& stream)
+        : stream_(stream), buffer_(items_go_straight ? stream.buffer : nullptr) {
+        if (items_go_straight) {
+            set(place_in(stream_));
+        }
+    }
 
     void write_integer(std::int32_t value, std::int16_t width) {
+        // A value that needs neither a sign nor blanks in front, its digits
+        // laid out as the record's item lays them out. The lengths of most
+        // values written are told apart first, each with its own test of
+        // the room left, so that the layout of one, two or three digits
+        // comes out straight; a negative value, whose magnitude here is
+        // above 999, takes the record's way.
         const auto magnitude = static_cast<std::uint32_t>(value);
         if (items_go_straight && width <= 1) {
-            // One to three digits most of the time; a negative value, whose
-            // magnitude here is above 999, takes the record's way.
             if (magnitude < 10U) {
-                if (pos_ + 1 < straight_end_) [[likely]] {
-                    buffer_[pos_] = static_cast<std::uint8_t>('0' + magnitude);
-                    pos_ += 1;
+                if (put_digits(magnitude, 1)) [[likely]] {
                     return;
                 }
             } else if (magnitude < 100U) {
-                if (pos_ + 2 < straight_end_) [[likely]] {
-                    const std::uint32_t pair = magnitude * 2U;
-                    std::memcpy(buffer_ + pos_, &digit_pairs[pair], 2);
-                    pos_ += 2;
+                if (put_digits(magnitude, 2)) [[likely]] {
                     return;
                 }
             } else if (magnitude < 1000U) {
-                // Three digits: the weights of the larger bounds.
-                if (pos_ + 3 < straight_end_) [[likely]] {
-                    const std::uint32_t hundreds = magnitude / 100U;
-                    const std::uint32_t pair = (magnitude - hundreds * 100U) * 2U;
-                    buffer_[pos_] = static_cast<std::uint8_t>('0' + hundreds);
-                    std::memcpy(buffer_ + pos_ + 1, &digit_pairs[pair], 2);
-                    pos_ += 3;
+                if (put_digits(magnitude, 3)) [[likely]] {
                     return;
                 }
             } else if (value > 0) {
-                const std::uint16_t length = digit_count(magnitude);
-                if (pos_ + length < straight_end_) [[likely]] {
-                    store_digits(buffer_ + pos_, magnitude, length);
-                    pos_ += length;
+                if (put_digits(magnitude, digit_count(magnitude))) [[likely]] {
                     return;
                 }
             }
+            // The record's item without blanks: its text.
+            const DecimalText decimal = format_decimal(value);
+            set(bytes_through_record(stream_, pos_, decimal.text()));
+            return;
         }
-        through([&] { runtime::write_integer(stream_, value, width); });
+        through<runtime::write_integer>(value, width);
     }
 
     void write_char(char ch, std::int16_t width) {
-        if (items_go_straight && width <= 1 && pos_ + 1 < straight_end_) [[likely]] {
-            buffer_[pos_] = static_cast<std::uint8_t>(ch);
-            ++pos_;
+        if (items_go_straight && width <= 1) {
+            if (pos_ + 1 < straight_end_) [[likely]] {
+                buffer_[pos_] = static_cast<std::uint8_t>(ch);
+                ++pos_;
+                return;
+            }
+            // The record's item without blanks: its one byte.
+            const std::uint8_t byte = static_cast<std::uint8_t>(ch);
+            set(bytes_through_record(stream_, pos_, std::span<const std::uint8_t>(&byte, 1)));
             return;
         }
-        through([&] { runtime::write_char(stream_, ch, width); });
+        through<runtime::write_char>(ch, width);
     }
 
     // A stream that takes items straight in has nothing to flush.
     void end_statement() {
-        if (straight_end_ == 0) [[unlikely]] {
-            through([&] { runtime::end_statement(stream_); });
+        if (!straight()) [[unlikely]] {
+            through<runtime::end_statement>();
         }
     }
 
@@ -98,7 +143,21 @@ public:
             pos_ += 2;
             return;
         }
-        through([&] { runtime::end_line(stream_); });
+        through<runtime::end_line>();
+    }
+
+    // True while items go straight in. The stream then has no error
+    // pending: a stream with one takes no items, and nothing but the
+    // record's operations stores one.
+    [[nodiscard]] bool straight() const { return straight_end_ != 0; }
+
+    // The check after a statement (runtime::check_io), made only where an
+    // error can be pending, so that after a statement that went straight in
+    // it costs nothing beyond the statement end's own test.
+    void check_io(std::uint16_t check_offset) const {
+        if (!items_go_straight || !straight()) [[unlikely]] {
+            runtime::check_io(check_offset);
+        }
     }
 
     // Brings the record up to date, before each of its own operations and
@@ -110,35 +169,32 @@ public:
     }
 
 private:
-    // Reads the record back: an item may go straight in below
-    // `straight_end_`, which is 0 while the stream takes no items or
-    // flushes at every statement's end.
-    void take() {
-        if (!items_go_straight) {
-            return;
+    // The digits straight in, if they fit without filling the buffer.
+    bool put_digits(std::uint32_t magnitude, std::uint16_t length) {
+        if (pos_ + length < straight_end_) {
+            store_digits_before(buffer_ + pos_ + length, magnitude);
+            pos_ += length;
+            return true;
         }
-        pos_ = stream_.buffer_pos;
-        buffer_ = stream_.buffer;
-        const bool straight = takes_items(stream_) && stream_.flush_func == nullptr;
-        straight_end_ = straight ? stream_.buffer_size : 0;
+        return false;
     }
 
-    // One of the record's own operations, with the record brought up to
-    // date first and read back after. In line in the flattened body that
-    // writes through the cursor, so that a write-out on the way calls the
-    // system from the body itself: after a system call the processor may
-    // have lost its prediction of every return that crosses the call, and
-    // each frame between costs one. The straight ways are marked likely, so
-    // that this rare way's code stays out of the loop.
-    template <typename Operation>
-    void through(Operation operation) {
-        hand_back();
-        operation();
-        take();
+    void set(CursorPlace place) {
+        pos_ = place.pos;
+        straight_end_ = place.straight_end;
+    }
+
+    template <auto operation, typename... Arguments>
+    void through(Arguments... arguments) {
+        if (items_go_straight) {
+            set(through_record<operation>(stream_, pos_, arguments...));
+        } else {
+            operation(stream_, arguments...);
+        }
     }
 
     TextStream& stream_;
-    std::uint8_t* buffer_ = nullptr;
+    std::uint8_t* const buffer_;
     // Held as wide as a register: a cursor never passes the buffer's size.
     unsigned pos_ = 0;
     unsigned straight_end_ = 0;

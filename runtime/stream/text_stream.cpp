@@ -20,7 +20,9 @@ namespace {
 // 255; the record keeps at most 79 of them.
 constexpr std::size_t max_counted_length = 255;
 
-void open_stream(TextStream& stream, StreamMode target) {
+// The operations a run makes once are cold: built for size, out of the
+// way of the statements.
+[[gnu::cold]] void open_stream(TextStream& stream, StreamMode target) {
     switch (stream.mode) {
         case StreamMode::input:
         case StreamMode::output:
@@ -42,7 +44,7 @@ void open_stream(TextStream& stream, StreamMode target) {
 
 }  // namespace
 
-void bind(TextStream& stream, std::string_view name) {
+[[gnu::cold]] void bind(TextStream& stream, std::string_view name) {
     stream.handle = 0;
     stream.mode = StreamMode::closed;
     stream.buffer_size = stream_buffer_size;
@@ -73,7 +75,7 @@ void create(TextStream& stream) {
     open_stream(stream, StreamMode::output);
 }
 
-void close(TextStream& stream) {
+[[gnu::cold]] void close(TextStream& stream) {
     switch (stream.mode) {
         case StreamMode::output:
             // The write-out runs even for an empty buffer, and its failure

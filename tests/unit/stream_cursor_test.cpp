@@ -33,7 +33,7 @@ using Script = std::vector<Step>;
 // The values cover each way an integer can take: one, two, three and more
 // digits, each side of every bound between them, negative, the extremes;
 // the widths below, at and above the length of each, so that blanks go in
-// front of some and not of others.
+// front of some and not of others; two characters.
 Script mixed_script() {
     const std::int32_t values[] = {0,
                                    7,
@@ -59,7 +59,8 @@ Script mixed_script() {
         const std::int16_t width = widths[round % std::size(widths)];
         for (const std::int32_t value : values) {
             script.push_back({Step::Kind::integer, value, width});
-            script.push_back({Step::Kind::character, ' ', widths[(round / 2) % std::size(widths)]});
+            script.push_back(
+                {Step::Kind::character, round % 2 == 0 ? ' ' : ';', widths[(round / 2) % std::size(widths)]});
             script.push_back({Step::Kind::end_statement});
         }
         script.push_back({Step::Kind::end_line});
@@ -130,7 +131,9 @@ const Start starts[] = {
 
 // Runs `lead` bytes and then the script on a fresh stream, through the
 // record's operations or through a cursor, and closes it.
-Outcome run(const Start& start, std::size_t lead, const Script& script, bool through_cursor) {
+// `watch` sees the cursor after each of its steps.
+Outcome run(const Start& start, std::size_t lead, const Script& script, bool through_cursor,
+            const std::function<void(const StreamCursor&)>& watch = {}) {
     fake::reset();
     TextStream stream;
     std::memset(&stream, 0, sizeof stream);
@@ -154,6 +157,9 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
                 case Step::Kind::end_line:
                     cursor.end_line();
                     break;
+            }
+            if (watch) {
+                watch(cursor);
             }
         }
         cursor.hand_back();
@@ -197,6 +203,30 @@ TEST(StreamCursor, LeavesWhatTheRecordsOperationsLeaveFromEveryPositionInEverySt
             const Outcome by_record = run(start, lead, script, false);
             const Outcome by_cursor = run(start, lead, script, true);
             ASSERT_EQ(by_cursor, by_record);
+        }
+    }
+}
+
+// The cursor's check after a statement tests only whether it goes
+// straight: that must never hide a pending error, from any position in any
+// state; and in the states that store one, the error is seen.
+TEST(StreamCursor, GoesStraightOnlyWhileNoErrorIsPending) {
+    const Script script = mixed_script();
+    for (const Start& start : starts) {
+        std::size_t errors_seen = 0;
+        for (std::size_t lead = 0; lead < stream_buffer_size; ++lead) {
+            SCOPED_TRACE(std::string(start.name) + ", " + std::to_string(lead) + " bytes ahead");
+            std::size_t step = 0;
+            run(start, lead, script, true, [&](const StreamCursor& cursor) {
+                ++step;
+                errors_seen += io_result != 0 ? 1U : 0U;
+                ASSERT_FALSE(cursor.straight() && io_result != 0) << "an error pending after step " << step;
+            });
+        }
+        const std::string name = start.name;
+        if (name.find("pending") != std::string::npos || name.find("fails") != std::string::npos ||
+            name.find("not open") != std::string::npos) {
+            EXPECT_GT(errors_seen, 0U) << name;
         }
     }
 }
