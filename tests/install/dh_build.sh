@@ -19,7 +19,8 @@ need dpkg-architecture dpkg-dev
 need dh debhelper
 need lintian lintian
 need hardening-check devscripts
-# The tags of a first upload, which only an archive's own bug closes.
+# The tags of a first upload, which only an archive's own bug closes (and,
+# below, of an unoptimised build).
 expected_tags="initial-upload-closes-no-bugs"
 limit=${GEN4_DH_BUILD_LIMIT:-2400}
 user=$(ordinary_user)
@@ -71,11 +72,19 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
 cmp "$root/usr/share/doc/gen4/copyright" "$build/packaging/copyright" ||
     fail "packaging/debian/copyright is not the one the configure makes from LICENSE"
-# An unoptimised build can have no checked functions.
+# An unoptimised build can have no checked functions. Control-flow marks
+# are not asked for: the C library's start files have none (Debian 12's
+# own programs lack them too).
 nofortify=
-case " ${DEB_BUILD_OPTIONS:-} " in *" noopt "*) nofortify=--nofortify ;; esac
+case " ${DEB_BUILD_OPTIONS:-} " in
+    *" noopt "*)
+        nofortify=--nofortify
+        expected_tags="$expected_tags
+hardening-no-fortify-functions"
+        ;;
+esac
 for program in "$root"/usr/bin/*; do
-    hardening-check $nofortify "$program" || fail "hardening-check ${program##*/}"
+    hardening-check --nocfprotection $nofortify "$program" || fail "hardening-check ${program##*/}"
 done
 sh "$here/installed_programs.sh" "$root/usr/bin" "$samples" || fail "the programs of the dh package"
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # hardening-check on every program of the one package in a folder: a
 # position-independent executable with a stack protector, the C library's
-# checked functions, read-only relocations bound at start.
+# checked functions, read-only relocations bound at start. Control-flow
+# marks are not asked for: the C library's start files have none (Debian
+# 12's own programs lack them too).
 # usage: hardened.sh PACKAGE_DIR
 # Exits 77 (skipped) when hardening-check is not installed, or fails under CI.
 dir=$1
@@ -20,7 +22,7 @@ count=0
 for program in "$root"/usr/bin/* "$root"/usr/games/*; do
     [ -f "$program" ] || continue
     count=$((count + 1))
-    hardening-check "$program" || fail "hardening-check ${program##*/}"
+    hardening-check --nocfprotection "$program" || fail "hardening-check ${program##*/}"
 done
 [ "$count" -gt 0 ] || fail "no program in $1"
 rm -rf "$root"
