@@ -1,28 +1,42 @@
 #!/bin/sh
-# Every file git tracks that begins with "#!" is executable in git (mode
-# 100755), so that it runs as the documentation writes it, and every
-# executable one begins so.
+# Every file of the tree that begins with "#!" is executable, so that it
+# runs as the documentation writes it, and every executable one begins so:
+# in a git clone, the modes git holds (100755), which every clone and
+# archive takes; in a tree that is none (a copy or an unpacked archive),
+# the files' own, every build folder (one holding a CMakeCache.txt) left out.
 # usage: modes.sh SOURCE_DIR
-# Exits 77 (skipped) when the tree is no git clone of its own.
 dir=$1
 . "$(dirname "$0")/../install/checks.sh"
-need git git
-top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null)
-[ -n "$top" ] && [ "$top" = "$(cd "$dir" && pwd -P)" ] || skip "$dir is no git clone: git holds no modes here"
+# check MODE FILE: MODE is 100755 or 100644.
 count=0
-list=$(git -C "$dir" ls-files -s) || { echo "FAILED: git ls-files in $dir"; exit 1; }
-while read -r mode _ _ file; do
-    [ "$mode" = 120000 ] && continue
+check() {
     count=$((count + 1))
     script=no
-    [ "$(head -c 2 "$dir/$file" 2>/dev/null)" = "#!" ] && script=yes
-    case $mode:$script in
-        100644:yes) fail "$file begins with #! but is not executable in git (git update-index --chmod=+x)" ;;
-        100755:no) fail "$file is executable in git but does not begin with #!" ;;
+    [ "$(head -c 2 "$dir/$2" 2>/dev/null)" = "#!" ] && script=yes
+    case $1:$script in
+        100644:yes) fail "$2 begins with #! but is not executable (git update-index --chmod=+x)" ;;
+        100755:no) fail "$2 is executable but does not begin with #!" ;;
     esac
+}
+top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null)
+if [ -n "$top" ] && [ "$top" = "$(cd "$dir" && pwd -P)" ]; then
+    where="git holds"
+    list=$(git -C "$dir" ls-files -s | awk '$1 != "120000" { print $1, $4 }') ||
+        { echo "FAILED: git ls-files in $dir"; exit 1; }
+else
+    where="the files have"
+    prune=$(cd "$dir" && find . -name CMakeCache.txt | sed 's|/CMakeCache.txt$||; s|^|-path |; s|$| -prune -o|' | tr '\n' ' ')
+    # shellcheck disable=SC2086 # one word an option
+    list=$(cd "$dir" && find . -path ./.git -prune -o $prune -type f -print | sed 's|^\./||' |
+        while read -r file; do
+            if [ -x "$file" ]; then echo "100755 $file"; else echo "100644 $file"; fi
+        done)
+fi
+while read -r mode file; do
+    [ -n "$file" ] && check "$mode" "$file"
 done <<EOF2
 $list
 EOF2
-[ "$count" -gt 0 ] || fail "git tracks no file in $dir"
-[ "$failed" -eq 0 ] && echo "of the $count files git tracks, those that begin with #! are executable in git, and no other"
+[ "$count" -gt 0 ] || fail "no file found in $dir"
+[ "$failed" -eq 0 ] && echo "of the $count files, those that begin with #! are executable ($where), and no other"
 exit "$failed"
