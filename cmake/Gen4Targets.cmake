@@ -129,8 +129,8 @@ endfunction()
 # The shipped code is built as a distribution hardens its programs: with
 # the C library's checked variants of its calls where the sizes are known
 # (_FORTIFY_SOURCE, which needs an optimised build; unless the flags given
-# already choose a level), a stack protector and, for a program, with its relocations made
-# read-only and bound at start (relro, now).
+# already choose a level), a stack protector and, for a program, with its
+# relocations made read-only and bound at start (relro, now).
 function(gen4_harden target)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
