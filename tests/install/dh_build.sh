@@ -25,7 +25,12 @@ expected_tags="initial-upload-closes-no-bugs"
 limit=${GEN4_DH_BUILD_LIMIT:-2400}
 user=$(ordinary_user)
 if ! as_user unshare -rm true 2>/dev/null; then
-    skip "$user cannot make a user namespace here (kernel.unprivileged_userns_clone): the dh build's mount tests would skip"
+    why="$user cannot make a user namespace here (kernel.unprivileged_userns_clone): the dh build's mount tests would skip"
+    if [ -n "${GEN4_STRICT:-}" ] && [ "$GEN4_STRICT" != 0 ]; then
+        echo "FAILED: $why (required with GEN4_STRICT set)"
+        exit 1
+    fi
+    skip "$why"
 fi
 
 rm -rf "$scratch"
