@@ -40,7 +40,16 @@ gen4_follow_environment_flags(CXXFLAGS CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS_INIT}"
 gen4_follow_environment_flags(LDFLAGS CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
 separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
-add_compile_options(${gen4_cppflags})
+# Unless CXXFLAGS carry them already, as debhelper gives them.
+string(FIND " ${CMAKE_CXX_FLAGS} " " ${GEN4_CPPFLAGS} " within)
+if(within LESS 0)
+  add_compile_options(${gen4_cppflags})
+endif()
+# Debug information names no folder of this build or of its sources; the
+# links too, where link-time optimisation compiles once more.
+set(gen4_prefix_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+add_compile_options(${gen4_prefix_maps})
+add_link_options(${gen4_prefix_maps})
 
 # 64-bit file offsets wherever the system leaves the choice (32-bit Linux):
 # with 32-bit ones an existing file over 2 GiB cannot even be opened to be
@@ -124,8 +133,8 @@ endfunction()
 # The shipped code is built as a distribution hardens its programs: with
 # the C library's checked variants of its calls where the sizes are known
 # (_FORTIFY_SOURCE, which needs an optimised build; unless the flags given
-# already choose a level) and, for a program, with its relocations made
-# read-only and bound at start (relro, now).
+# already choose a level), a stack protector and, for a program, with its
+# relocations made read-only and bound at start (relro, now).
 function(gen4_harden target)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
@@ -134,6 +143,7 @@ function(gen4_harden target)
     target_compile_definitions(${target} PRIVATE
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
   endif()
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
@@ -201,7 +211,7 @@ function(gen4_add_host_program name entry)
   gen4_harden(${name})
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
-  if(GEN4_BUILD_TESTS AND GEN4_SANITIZERS)
+  if(BUILD_TESTING AND GEN4_SANITIZERS)
     add_executable(${name}_sanitized "${entry}")
     gen4_link_program(${name}_sanitized _sanitized)
   endif()

@@ -46,7 +46,7 @@ edit man/gen4.1 's|^gen4_4, gen4_5, gen4_6, gen4_7 \\-|gen4_4, gen4_5, gen4_6, g
 edit man/gen4.1 '/^\.SH SYNOPSIS$/,/^\.SH /s|^\.B gen4_7$|&\n.br\n.B gen4_8|' "the name in SYNOPSIS"
 edit man/gen4.1 "s|^gen4_7;99;99;4_7.tst;28582\$|&\ngen4_8;20;50;4_8.tst;$size|" "the row of the table"
 
-configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DGEN4_BUILD_TESTS=ON
+configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 build_copy "$build" generate page_tests
 cmp "$build/tst/4_8.tst" tests/samples/4_8.tst || fail "gen4_8 did not write its sample in $build/tst"
 # The copy's own copies of these two would start this all over again.
