@@ -15,11 +15,17 @@ public:
     // Any contiguous container with data() and size(): an array, a view of
     // elements that may be changed, a test's vector.
     template <typename C>
-    requires requires(C&& c) {
+    requires requires(C& c) {
         c.data();
         c.size();
     }
-    constexpr Span(C&& c) : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
+    constexpr Span(C& c) : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
+    template <typename C>
+    requires requires(const C& c) {
+        c.data();
+        c.size();
+    }
+    constexpr Span(const C& c) : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] constexpr T* data() const { return data_; }
     [[nodiscard]] constexpr size_t size() const { return size_; }
