@@ -26,8 +26,8 @@ foreach(file libc.a rcrt1.o crt1.o crti.o crtn.o)
   endif()
 endforeach()
 
-# The compiler's own: its freestanding headers and libstdc++'s, its start
-# files for a position-independent program and its support library.
+# The compiler's own: its freestanding headers, its start files for a
+# position-independent program and its support library.
 separate_arguments(gen4_musl_flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
 function(gen4_musl_compiler_file variable name)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${gen4_musl_flags} -print-file-name=${name}
@@ -54,15 +54,10 @@ else()
 endif()
 gen4_musl_compiler_file(gen4_musl_libgcc libgcc.a)
 
-# No header of the system's C library: libstdc++'s, then musl's, then the
-# compiler's freestanding ones, as musl's own compiler wrapper orders them.
-set(GEN4_MUSL_COMPILE_OPTIONS -nostdinc "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/musl")
-foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
-  if(dir MATCHES "/c\\+\\+/")
-    list(APPEND GEN4_MUSL_COMPILE_OPTIONS "SHELL:-isystem ${dir}")
-  endif()
-endforeach()
-list(APPEND GEN4_MUSL_COMPILE_OPTIONS
+# No header of the system's C library and none of libstdc++'s: musl's, then
+# the compiler's freestanding ones. The programs' code takes its few
+# templates from base/, so a C++ library header in it fails this build.
+set(GEN4_MUSL_COMPILE_OPTIONS -nostdinc
   "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}" ${GEN4_MUSL_CODE_OPTIONS})
 
 # gen4_musl_code(<target>): the target's code compiled against musl.

@@ -11,11 +11,11 @@ namespace {
 
 // Upper triangle with the diagonal, row by row; each draw is mirrored, and
 // the diagonal then set to 0.
-void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
-    const std::int16_t n = matrix.order();
-    for (std::int16_t i = 1; i <= n; ++i) {
-        for (std::int16_t j = i; j <= n; ++j) {
-            const auto v = static_cast<std::int16_t>(random_source.next_below(max_weight) + 1);
+void fill_matrix(WeightMatrix& matrix, uint16_t max_weight) {
+    const int16_t n = matrix.order();
+    for (int16_t i = 1; i <= n; ++i) {
+        for (int16_t j = i; j <= n; ++j) {
+            const auto v = static_cast<int16_t>(random_source.next_below(max_weight) + 1);
             matrix.at(i, j) = v;
             matrix.at(j, i) = matrix.at(i, j);
             if (i == j) {
@@ -43,13 +43,13 @@ void fill_matrix(WeightMatrix& matrix, std::uint16_t max_weight) {
     // The statements go in through a cursor held in registers; the record
     // is brought up to date wherever anything else can see it.
     StreamCursor output(standard_output);
-    const std::int16_t n = matrix.order();
+    const int16_t n = matrix.order();
     output.write_integer(n, 0);
     output.end_line();
     output.check_io(check_location::first_line);
 
-    for (std::int16_t i = 1; i <= n; ++i) {
-        for (std::int16_t j = 1; j <= n; ++j) {
+    for (int16_t i = 1; i <= n; ++i) {
+        for (int16_t j = 1; j <= n; ++j) {
             output.write_integer(matrix.at(i, j), 0);
             output.write_char(' ', 0);
             output.end_statement();

@@ -5,7 +5,7 @@ namespace platform {
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.
-std::uint16_t entry_prefix_segment() {
+uint16_t entry_prefix_segment() {
     return 0;
 }
 

@@ -1,27 +1,26 @@
 #include "platform/host/vector_table.h"
-
-#include <array>
+#include "base/array.h"
 
 namespace platform {
 
 namespace {
 
 // The vectors no host event plays; zero until something is put there.
-std::array<FarPointer, 256> table;
+base::Array<FarPointer, 256> table;
 
 DeviceErrorHandler device_error_entry;
 
-constexpr FarPointer runtime_entry(std::uint8_t number) {
+constexpr FarPointer runtime_entry(uint8_t number) {
     return {number, host::runtime_entry_segment};
 }
 
 }  // namespace
 
-FarPointer get_vector(std::uint8_t number) {
+FarPointer get_vector(uint8_t number) {
     return host::plays(number) ? host::save_played(number) : table[number];
 }
 
-void set_vector(std::uint8_t number, FarPointer to) {
+void set_vector(uint8_t number, FarPointer to) {
     if (number == break_vector) {
         // A break recorded but not yet handed over goes to the run-time's
         // handler while it is still the one in place.
@@ -45,7 +44,7 @@ void set_overlay_trap_handler(TrapHandler /*handler*/) {
     table[overlay_trap_vector] = runtime_entry(overlay_trap_vector);
 }
 
-std::uint16_t device_error(Service service, std::uint8_t device_error) {
+uint16_t device_error(Service service, uint8_t device_error) {
     if (table[device_error_vector] != runtime_entry(device_error_vector) || device_error_entry == nullptr) {
         return runtime::codes::unhandled_device_error;
     }

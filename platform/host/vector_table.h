@@ -12,30 +12,30 @@
 
 #include "platform/vectors.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform {
 
 // For a backend's file services: a device error met by `service`. Returns
 // the result the service fails with, as the device-error vector's handler
 // decides.
-std::uint16_t device_error(Service service, std::uint8_t device_error);
+uint16_t device_error(Service service, uint8_t device_error);
 
 namespace host {
 
 // Far pointers with no address behind them: a saved host state of a played
 // vector, and the run-time's own entry in a vector kept here.
-inline constexpr std::uint16_t saved_state_segment = 0xFFF0;
-inline constexpr std::uint16_t runtime_entry_segment = 0xFFF1;
+inline constexpr uint16_t saved_state_segment = 0xFFF0;
+inline constexpr uint16_t runtime_entry_segment = 0xFFF1;
 
 // Supplied by the backend, for the vectors its host events play.
-bool plays(std::uint8_t number);
+bool plays(uint8_t number);
 // Records the host state behind the vector; returns the far pointer that
 // names it. A later save of the same vector replaces the record.
-FarPointer save_played(std::uint8_t number);
+FarPointer save_played(uint8_t number);
 // Puts back the host state that `saved` names; anything else leaves the
 // host state as it is.
-void restore_played(std::uint8_t number, FarPointer saved);
+void restore_played(uint8_t number, FarPointer saved);
 // Hands the breaks recorded since the last hand-over to the break handler,
 // one call each (platform/vectors.h); the backend's file services call it
 // too.

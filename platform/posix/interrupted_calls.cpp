@@ -4,7 +4,7 @@
 
 #include "platform/host/vector_table.h"
 
-#include <csignal>
+#include <signal.h>
 
 namespace platform {
 

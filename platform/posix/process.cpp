@@ -1,8 +1,8 @@
 // The process around the run-time on a POSIX host.
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
-#include <cerrno>
-#include <csignal>
 #include "platform/platform.h"
 #include "platform/posix/write_all.h"
 
@@ -10,13 +10,13 @@ namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
-void console_write(std::span<const char> text) {
-    std::size_t done = 0;
+void console_write(base::Span<const char> text) {
+    size_t done = 0;
     int err = 0;
     posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);
 }
 
-void terminate(std::uint8_t status) {
+void terminate(uint8_t status) {
     _exit(status);
 }
 

@@ -5,9 +5,9 @@
 #include "platform/host/vector_table.h"
 #include "platform/posix/interrupted_calls.h"
 
+#include <signal.h>
+#include <stdint.h>
 #include <unistd.h>
-#include <csignal>
-#include <cstdint>
 
 // 32-bit ARM without a divide instruction divides in the compiler's
 // support library, whose routine for a zero divisor raises SIGFPE on the
@@ -35,12 +35,12 @@ TrapHandler division_entry;
 struct sigaction saved_division_action;
 struct sigaction saved_break_action;
 
-struct sigaction& saved_action(std::uint8_t number) {
+struct sigaction& saved_action(uint8_t number) {
     return number == division_trap_vector ? saved_division_action : saved_break_action;
 }
 
 // The signal that plays a vector's part, or 0.
-int signal_of(std::uint8_t number) {
+int signal_of(uint8_t number) {
     switch (number) {
         case division_trap_vector:
             return SIGFPE;
@@ -79,14 +79,14 @@ bool is_raised_by_division(const siginfo_t* info) {
 // The place of a division trap in the image: the trapping instruction, or,
 // where the support library raises the signal for a zero divisor, the entry
 // of that library routine (the signal carries no address of its own).
-std::uintptr_t trap_address(const siginfo_t* info) {
+uintptr_t trap_address(const siginfo_t* info) {
 #ifdef GEN4_DIVISION_RAISES_SIGFPE
     if (!is_trap(info)) {
         // Without the bit that marks a Thumb routine: its first instruction.
-        return reinterpret_cast<std::uintptr_t>(&__aeabi_idiv0) & ~std::uintptr_t{1};
+        return reinterpret_cast<uintptr_t>(&__aeabi_idiv0) & ~uintptr_t{1};
     }
 #endif
-    return reinterpret_cast<std::uintptr_t>(info->si_addr);
+    return reinterpret_cast<uintptr_t>(info->si_addr);
 }
 
 bool is_division(const siginfo_t* info) {
@@ -111,8 +111,7 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    division_entry(
-        static_cast<std::uint32_t>(trap_address(info) - reinterpret_cast<std::uintptr_t>(__ehdr_start)));
+    division_entry(static_cast<uint32_t>(trap_address(info) - reinterpret_cast<uintptr_t>(__ehdr_start)));
 }
 
 void take_signal(int signal, struct sigaction& action) {
@@ -122,16 +121,16 @@ void take_signal(int signal, struct sigaction& action) {
 
 }  // namespace
 
-bool host::plays(std::uint8_t number) {
+bool host::plays(uint8_t number) {
     return signal_of(number) != 0;
 }
 
-FarPointer host::save_played(std::uint8_t number) {
+FarPointer host::save_played(uint8_t number) {
     sigaction(signal_of(number), nullptr, &saved_action(number));
     return {number, saved_state_segment};
 }
 
-void host::restore_played(std::uint8_t number, FarPointer saved) {
+void host::restore_played(uint8_t number, FarPointer saved) {
     if (saved == FarPointer{number, saved_state_segment}) {
         sigaction(signal_of(number), &saved_action(number), nullptr);
     }

@@ -9,17 +9,17 @@ namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
-void console_write(std::span<const char> text) {
+void console_write(base::Span<const char> text) {
     host::hand_over_breaks();
     const HANDLE out = windows::host_handle(1);
     if (out == INVALID_HANDLE_VALUE) {
         return;
     }
-    std::size_t done = 0;
+    size_t done = 0;
     windows::write_all(out, text.data(), text.size(), done);
 }
 
-void terminate(std::uint8_t status) {
+void terminate(uint8_t status) {
     ExitProcess(status);
 }
 

@@ -12,17 +12,16 @@
 // The other vectors are kept in the host table.
 #include "platform/host/vector_table.h"
 
+#include "base/atomic.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
-
-#include <atomic>
 
 namespace platform {
 
 namespace {
 
 // The run-time's handler the division handler leads to.
-std::atomic<TrapHandler> division_entry{nullptr};
+base::Atomic<TrapHandler> division_entry{nullptr};
 
 // The division handler's registration, null when it is not registered.
 void* division_registration;
@@ -42,9 +41,9 @@ LONG WINAPI division_handler(EXCEPTION_POINTERS* info) {
     const TrapHandler handler = division_entry.load();
     if (handler != nullptr && (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW)) {
         // The faulting instruction, as a byte offset from the image base.
-        const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
-        const auto at = reinterpret_cast<std::uintptr_t>(info->ExceptionRecord->ExceptionAddress);
-        handler(static_cast<std::uint32_t>(at - base));
+        const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
+        const auto at = reinterpret_cast<uintptr_t>(info->ExceptionRecord->ExceptionAddress);
+        handler(static_cast<uint32_t>(at - base));
     }
     return EXCEPTION_CONTINUE_SEARCH;  // no division trap: the next handler decides
 }
@@ -60,11 +59,11 @@ void register_division_handler(bool registered) {
 
 }  // namespace
 
-bool host::plays(std::uint8_t number) {
+bool host::plays(uint8_t number) {
     return number == division_trap_vector || number == break_vector;
 }
 
-FarPointer host::save_played(std::uint8_t number) {
+FarPointer host::save_played(uint8_t number) {
     if (number == division_trap_vector) {
         saved_division = {division_entry.load(), division_registration != nullptr};
     } else {
@@ -73,7 +72,7 @@ FarPointer host::save_played(std::uint8_t number) {
     return {number, saved_state_segment};
 }
 
-void host::restore_played(std::uint8_t number, FarPointer saved) {
+void host::restore_played(uint8_t number, FarPointer saved) {
     if (saved != FarPointer{number, saved_state_segment}) {
         return;
     }

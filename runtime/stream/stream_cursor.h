@@ -17,14 +17,14 @@
 // `hand_back` comes before the next (the close).
 #pragma once
 
+#include "base/span.h"
 #include "runtime/frame/frame.h"
 #include "runtime/stream/built_for_size.h"
 #include "runtime/stream/format_decimal.h"
 #include "runtime/stream/item_steps.h"
 #include "runtime/stream/text_stream.h"
 
-#include <cstdint>
-#include <span>
+#include <stdint.h>
 
 namespace runtime {
 
@@ -52,7 +52,7 @@ inline CursorPlace place_in(const TextStream& stream) {
 template <auto operation, typename... Arguments>
 [[gnu::noinline, gnu::cold]] CursorPlace through_record(TextStream& stream, unsigned pos,
                                                         Arguments... arguments) {
-    stream.buffer_pos = static_cast<std::uint16_t>(pos);
+    stream.buffer_pos = static_cast<uint16_t>(pos);
     operation(stream, arguments...);
     return place_in(stream);
 }
@@ -63,8 +63,8 @@ template <auto operation, typename... Arguments>
 // may have lost its prediction of every return that crosses the call, and
 // each frame between costs one.
 [[gnu::noinline, gnu::flatten]] inline CursorPlace bytes_through_record(TextStream& stream, unsigned pos,
-                                                                        std::span<const std::uint8_t> bytes) {
-    stream.buffer_pos = static_cast<std::uint16_t>(pos);
+                                                                        base::Span<const uint8_t> bytes) {
+    stream.buffer_pos = static_cast<uint16_t>(pos);
     write_bytes(stream, bytes);
     return place_in(stream);
 }
@@ -80,14 +80,14 @@ public:
         }
     }
 
-    void write_integer(std::int32_t value, std::int16_t width) {
+    void write_integer(int32_t value, int16_t width) {
         // A value that needs neither a sign nor blanks in front, its digits
         // laid out as the record's item lays them out. The lengths of most
         // values written are told apart first, each with its own test of
         // the room left, so that the layout of one, two or three digits
         // comes out straight; a negative value, whose magnitude here is
         // above 999, takes the record's way.
-        const auto magnitude = static_cast<std::uint32_t>(value);
+        const auto magnitude = static_cast<uint32_t>(value);
         if (items_go_straight && width <= 1) {
             if (magnitude < 10U) {
                 if (put_digits(magnitude, 1)) [[likely]] {
@@ -114,16 +114,16 @@ public:
         through<runtime::write_integer>(value, width);
     }
 
-    void write_char(char ch, std::int16_t width) {
+    void write_char(char ch, int16_t width) {
         if (items_go_straight && width <= 1) {
             if (pos_ + 1 < straight_end_) [[likely]] {
-                buffer_[pos_] = static_cast<std::uint8_t>(ch);
+                buffer_[pos_] = static_cast<uint8_t>(ch);
                 ++pos_;
                 return;
             }
             // The record's item without blanks: its one byte.
-            const std::uint8_t byte = static_cast<std::uint8_t>(ch);
-            set(bytes_through_record(stream_, pos_, std::span<const std::uint8_t>(&byte, 1)));
+            const uint8_t byte = static_cast<uint8_t>(ch);
+            set(bytes_through_record(stream_, pos_, base::Span<const uint8_t>(&byte, 1)));
             return;
         }
         through<runtime::write_char>(ch, width);
@@ -154,7 +154,7 @@ public:
     // The check after a statement (runtime::check_io), made only where an
     // error can be pending, so that after a statement that went straight in
     // it costs nothing beyond the statement end's own test.
-    void check_io(std::uint16_t check_offset) const {
+    void check_io(uint16_t check_offset) const {
         if (!items_go_straight || !straight()) [[unlikely]] {
             runtime::check_io(check_offset);
         }
@@ -164,13 +164,13 @@ public:
     // at the end of the run, when they take over.
     void hand_back() {
         if (items_go_straight) {
-            stream_.buffer_pos = static_cast<std::uint16_t>(pos_);
+            stream_.buffer_pos = static_cast<uint16_t>(pos_);
         }
     }
 
 private:
     // The digits straight in, if they fit without filling the buffer.
-    bool put_digits(std::uint32_t magnitude, std::uint16_t length) {
+    bool put_digits(uint32_t magnitude, uint16_t length) {
         if (pos_ + length < straight_end_) {
             store_digits_before(buffer_ + pos_ + length, magnitude);
             pos_ += length;
@@ -194,7 +194,7 @@ private:
     }
 
     TextStream& stream_;
-    std::uint8_t* const buffer_;
+    uint8_t* const buffer_;
     // Held as wide as a register: a cursor never passes the buffer's size.
     unsigned pos_ = 0;
     unsigned straight_end_ = 0;

@@ -27,7 +27,7 @@ edit() { cp "$1" "$1.before" && sed -i "$2" "$1" && step "$1" "$3"; }
 edit generator/parameter_sets.h \
     's|^inline constexpr GeneratorParams gen4_7{.*};$|&\ninline constexpr GeneratorParams gen4_8{20, 50, "4_8.tst"};|' \
     "a line in generator/parameter_sets.h"
-edit generator/parameter_sets.h 's|^\(inline constexpr std::array all{.*\)};$|\1, \&gen4_8};|' \
+edit generator/parameter_sets.h 's|^\(inline constexpr base::Array all{.*\)};$|\1, \&gen4_8};|' \
     "the set at the end of all"
 # 2. The entry file, like the others.
 sed 's/gen4_7/gen4_8/g; s/4_7\.tst/4_8.tst/g' programs/gen4_7.cpp >programs/gen4_8.cpp

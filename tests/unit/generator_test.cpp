@@ -88,12 +88,13 @@ TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
     for (const Figures& f : figures) {
         EXPECT_NE(std::find(parameter_sets::all.begin(), parameter_sets::all.end(), f.params),
                   parameter_sets::all.end())
-            << f.params->output_name << " is not in parameter_sets::all";
+            << std::string(f.params->output_name.data(), f.params->output_name.size())
+            << " is not in parameter_sets::all";
     }
     for (const GeneratorParams* set : parameter_sets::all) {
         SetUp();
         const GeneratorParams& p = *set;
-        const std::string name(p.output_name);
+        const std::string name(p.output_name.data(), p.output_name.size());
         const Figures* f = figures_of(set);
         EXPECT_EQ(run(p), 0);
         const std::string& bytes = fake::state().files[name];

@@ -51,7 +51,7 @@ TEST_F(TextStreamTest, BindResetsTheRecordAndKeepsAtMost79CharactersOfTheName) {
     stream.buffer_pos = 7;
     stream.flush_func = [](TextStream&) -> std::uint16_t { return 0; };
     io_result = 42;
-    bind(stream, std::string_view(long_name));
+    bind(stream, base::StringView(long_name));
     EXPECT_EQ(stream.mode, StreamMode::closed);
     EXPECT_EQ(stream.buffer_size, stream_buffer_size);
     EXPECT_EQ(stream.buffer_pos, 0);
@@ -60,7 +60,7 @@ TEST_F(TextStreamTest, BindResetsTheRecordAndKeepsAtMost79CharactersOfTheName) {
     EXPECT_EQ(std::string(stream.name.data()), long_name.substr(0, 79));
     EXPECT_EQ(io_result, 42) << "bind stores no code and clears none";
 
-    bind(stream, std::string_view("ab\0cd", 5));
+    bind(stream, base::StringView("ab\0cd", 5));
     EXPECT_STREQ(stream.name.data(), "ab");
 }
 

@@ -16,6 +16,7 @@
 #include "runtime/frame/frame.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
