@@ -26,24 +26,8 @@ need cmake cmake
 need ninja ninja-build
 order=${1:-1000} bound=${2:-999}
 
-# The recipe's steps 1 to 4 (the page is not needed to build a program),
-# once for each set.
 tree=$work/tree
-mkdir -p "$tree"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
-    (cd "$tree" && tar -xf -)
-add_set() {
-    local name=$1 n=$2 file=$3
-    sed -i "s|^inline constexpr GeneratorParams gen4_7{.*};\$|&\ninline constexpr GeneratorParams $name{$n, $bound, \"$file\"};|" \
-        "$tree/generator/parameter_sets.h"
-    sed "s/gen4_7/$name/g" "$tree/programs/gen4_7.cpp" >"$tree/programs/$name.cpp"
-    sed -i "s|^gen4_add_program(gen4_7)\$|&\ngen4_add_program($name)|" "$tree/programs/CMakeLists.txt"
-    awk -v size="$n" -v bound="$bound" -f "$tree/tests/parameter_sets/reference_matrix.awk" >"$work/$file"
-    grep -q "$name{" "$tree/generator/parameter_sets.h" && grep -q "gen4_add_program($name)" "$tree/programs/CMakeLists.txt" ||
-        { echo "the recipe no longer fits the tree" >&2; exit 1; }
-}
-add_set gen4_9 300 4_9.tst
-add_set gen4_8 "$order" 4_8.tst
+large_set_tree "$tree" "$order" "$bound"
 (cd "$tree" && cmake --preset release >/dev/null && cmake --build build -j 2 --target gen4_7 gen4_8 gen4_9 >/dev/null)
 cp "$source_dir/tests/samples/4_7.tst" "$work/4_7.tst"
 

@@ -22,6 +22,7 @@ endif()
 
 include(Gen4Warnings)
 include(Gen4Sources)
+include(Gen4Musl)
 if(GEN4_PLATFORM STREQUAL "dos")
   include(Gen4Dos)
 endif()
@@ -60,7 +61,16 @@ if(NOT GEN4_PLATFORM STREQUAL "dos")
   gen4_follow_environment_flags(LDFLAGS CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS_INIT}")
   gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
   separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
-  add_compile_options(${gen4_cppflags})
+  # Unless CXXFLAGS carry them already, as debhelper gives them.
+  string(FIND " ${CMAKE_CXX_FLAGS} " " ${GEN4_CPPFLAGS} " within)
+  if(within LESS 0)
+    add_compile_options(${gen4_cppflags})
+  endif()
+  # Debug information names no folder of this build or of its sources; the
+  # links too, where link-time optimisation compiles once more.
+  set(gen4_prefix_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+  add_compile_options(${gen4_prefix_maps})
+  add_link_options(${gen4_prefix_maps})
 endif()
 
 # 64-bit file offsets wherever the system leaves the choice (32-bit Linux):
@@ -85,7 +95,7 @@ set(GEN4_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -
 #   gen4_dos_start, the start-up code and the memory functions that go into
 #   every .COM (gen4_add_dos_com).
 function(gen4_add_code_libraries suffix)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE" "" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE;MUSL" "" "")
   set(libraries gen4_runtime gen4_platform gen4_generator)
   if(GEN4_PLATFORM STREQUAL "dos")
     add_library(gen4_dos_start${suffix} OBJECT ${GEN4_DOS_START_SOURCES})
@@ -105,6 +115,9 @@ function(gen4_add_code_libraries suffix)
     else()
       gen4_optimise_across_files(${target})
       gen4_harden(${target})
+    endif()
+    if(ARG_MUSL)
+      gen4_musl_code(${target})
     endif()
   endforeach()
   # The run-time does not bring the platform library with it: the unit
@@ -146,8 +159,8 @@ endfunction()
 # The shipped code is built as a distribution hardens its programs: with
 # the C library's checked variants of its calls where the sizes are known
 # (_FORTIFY_SOURCE, which needs an optimised build; unless the flags given
-# already choose a level) and, for a program, with its relocations made
-# read-only and bound at start (relro, now).
+# already choose a level), a stack protector and, for a program, with its
+# relocations made read-only and bound at start (relro, now).
 function(gen4_harden target)
   if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
     return()
@@ -156,6 +169,7 @@ function(gen4_harden target)
     target_compile_definitions(${target} PRIVATE
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
   endif()
+  target_compile_options(${target} PRIVATE -fstack-protector-strong)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
@@ -176,6 +190,20 @@ function(gen4_link_program target suffix)
   target_compile_options(${target} PRIVATE ${GEN4_WARNINGS} ${GEN4_CODE_FLAGS})
   target_link_libraries(${target} PRIVATE
     gen4_generator${suffix} gen4_runtime${suffix} gen4_platform${suffix})
+endfunction()
+
+# A program of the family on the code built for its C library: the
+# system's, or musl's, static, in a build on musl (Gen4Musl.cmake).
+function(gen4_link_program_on_its_c_library target)
+  if(GEN4_MUSL AND NOT TARGET gen4_runtime${GEN4_MUSL_CODE_SUFFIX})
+    gen4_add_code_libraries(${GEN4_MUSL_CODE_SUFFIX} MUSL)
+  endif()
+  gen4_link_program(${target} "${GEN4_MUSL_CODE_SUFFIX}")
+  if(GEN4_MUSL)
+    gen4_musl_link(${target})
+  else()
+    gen4_link_without_cxx_library(${target})
+  endif()
 endfunction()
 
 # `cmake --install --strip`, and CPack, which strips too, also drop the
@@ -204,13 +232,12 @@ endfunction()
 # more under the sanitizers as <name>_sanitized.
 function(gen4_add_host_program name entry)
   add_executable(${name} "${entry}")
-  gen4_link_program(${name} "")
+  gen4_link_program_on_its_c_library(${name})
   gen4_optimise_across_files(${name})
   gen4_harden(${name})
-  gen4_link_without_cxx_library(${name})
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   gen4_strip_comment_on_install(${name})
-  if(GEN4_BUILD_TESTS AND GEN4_SANITIZERS)
+  if(BUILD_TESTING AND GEN4_SANITIZERS)
     add_executable(${name}_sanitized "${entry}")
     gen4_link_program(${name}_sanitized _sanitized)
   endif()

@@ -3,13 +3,13 @@
 // family, whatever the row or value a check was at.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace check_location {
-inline constexpr std::uint16_t entry = 0x0011;       // stack check at entry
-inline constexpr std::uint16_t create = 0x0046;      // after the create
-inline constexpr std::uint16_t first_line = 0x00A0;  // after the line holding N
-inline constexpr std::uint16_t element = 0x011D;     // after a matrix value
-inline constexpr std::uint16_t row_end = 0x0143;     // after a row's line end
-inline constexpr std::uint16_t close = 0x0164;       // after the close
+inline constexpr uint16_t entry = 0x0011;       // stack check at entry
+inline constexpr uint16_t create = 0x0046;      // after the create
+inline constexpr uint16_t first_line = 0x00A0;  // after the line holding N
+inline constexpr uint16_t element = 0x011D;     // after a matrix value
+inline constexpr uint16_t row_end = 0x0143;     // after a row's line end
+inline constexpr uint16_t close = 0x0164;       // after the close
 }  // namespace check_location

@@ -1,9 +1,8 @@
 // The family's parameter sets, one per program.
 #pragma once
 
+#include "base/array.h"
 #include "generator/generator_params.h"
-
-#include <array>
 
 namespace parameter_sets {
 inline constexpr GeneratorParams gen4_4{10, 700, "4_4.tst"};
@@ -12,5 +11,5 @@ inline constexpr GeneratorParams gen4_6{60, 955, "4_6.tst"};
 inline constexpr GeneratorParams gen4_7{99, 99, "4_7.tst"};
 
 // The sets above, each once: a set added above is added here too.
-inline constexpr std::array all{&gen4_4, &gen4_5, &gen4_6, &gen4_7};
+inline constexpr base::Array all{&gen4_4, &gen4_5, &gen4_6, &gen4_7};
 }  // namespace parameter_sets

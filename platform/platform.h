@@ -23,25 +23,25 @@
 // (platform/host/backend.h).
 #pragma once
 
+#include "base/span.h"
 #include "runtime/codes.h"
 
-#include <cstdint>
-#include <span>
+#include <stdint.h>
 
 namespace platform {
 
-using Handle = std::uint16_t;
+using Handle = uint16_t;
 
 // The outcome of a file service: `error` 0 means success and `value` then
 // holds the service's answer (a handle, a count or a device word).
 struct Outcome {
-    std::uint16_t error;
-    std::uint16_t value;
+    uint16_t error;
+    uint16_t value;
 };
 
 // Service numbers, as a critical-error handler sees them: the number of the
 // service that met the error.
-enum class Service : std::uint8_t {
+enum class Service : uint8_t {
     create = 0x3C,
     open = 0x3D,
     close = 0x3E,
@@ -51,7 +51,7 @@ enum class Service : std::uint8_t {
 };
 
 // Bit of the device word that marks a character device.
-inline constexpr std::uint16_t char_device_bit = 0x80;
+inline constexpr uint16_t char_device_bit = 0x80;
 
 // Creates the named file, or truncates it to length 0, for writing.
 Outcome create(const char* name);
@@ -60,13 +60,13 @@ Outcome create(const char* name);
 Outcome open_read(const char* name);
 
 // Closes a handle; returns 0 or an error number.
-std::uint16_t close(Handle handle);
+uint16_t close(Handle handle);
 
 // Reads up to `into.size()` bytes; `value` is the count read.
-Outcome read(Handle handle, std::span<std::uint8_t> into);
+Outcome read(Handle handle, base::Span<uint8_t> into);
 
 // Writes the bytes; `value` is the count the host took, which may be short.
-Outcome write(Handle handle, std::span<const std::uint8_t> bytes);
+Outcome write(Handle handle, base::Span<const uint8_t> bytes);
 
 // The handle's device word; `char_device_bit` set for a character device.
 Outcome device_info(Handle handle);
@@ -79,14 +79,14 @@ bool is_standard_handle(Handle handle);
 // The report, to the process's standard output, unbuffered and outside any
 // stream. Failures are ignored by design: the caller has no one left to
 // tell.
-void console_write(std::span<const char> text);
+void console_write(base::Span<const char> text);
 
 // Ends the process with the given exit status.
-[[noreturn]] void terminate(std::uint8_t status);
+[[noreturn]] void terminate(uint8_t status);
 
 // The paragraph address of the program prefix, as the system hands it to
 // the process at entry.
-std::uint16_t entry_prefix_segment();
+uint16_t entry_prefix_segment();
 
 // Host settings the run needs before its first file service; made once and
 // kept for the rest of the process.

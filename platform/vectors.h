@@ -14,14 +14,14 @@
 
 #include "platform/platform.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform {
 
 // A saved vector: offset first, then segment, as the machine stores it.
 struct FarPointer {
-    std::uint16_t offset;
-    std::uint16_t segment;
+    uint16_t offset;
+    uint16_t segment;
 
     friend constexpr bool operator==(FarPointer, FarPointer) = default;
 };
@@ -29,7 +29,7 @@ struct FarPointer {
 // The critical error: a device error met by `service`. Returns the result
 // the service then fails with. `device_error` is the device's own error
 // number.
-using CriticalErrorHandler = std::uint16_t (*)(Service service, std::uint8_t device_error);
+using CriticalErrorHandler = uint16_t (*)(Service service, uint8_t device_error);
 
 // The keyboard break, and the rule every backend keeps with it.
 //
@@ -68,15 +68,15 @@ inline constexpr int most_breaks_delivered = 2;
 
 // A trap at a place in the code, given as a byte offset from the start of
 // the program image. It must not return.
-using TrapHandler = void (*)(std::uint32_t image_offset);
+using TrapHandler = void (*)(uint32_t image_offset);
 
-inline constexpr std::uint8_t division_trap_vector = 0x00;
-inline constexpr std::uint8_t break_vector = 0x23;
-inline constexpr std::uint8_t critical_error_vector = 0x24;
-inline constexpr std::uint8_t overlay_trap_vector = 0x3F;
+inline constexpr uint8_t division_trap_vector = 0x00;
+inline constexpr uint8_t break_vector = 0x23;
+inline constexpr uint8_t critical_error_vector = 0x24;
+inline constexpr uint8_t overlay_trap_vector = 0x3F;
 
-FarPointer get_vector(std::uint8_t number);
-void set_vector(std::uint8_t number, FarPointer to);
+FarPointer get_vector(uint8_t number);
+void set_vector(uint8_t number, FarPointer to);
 
 // Point one event's vector at the backend's own handler for it (on MS-DOS
 // an interrupt stub), which calls the run-time's handler.

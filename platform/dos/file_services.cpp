@@ -8,8 +8,8 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t function(Service service) {
-    return static_cast<std::uint32_t>(service) << 8;
+constexpr uint32_t function(Service service) {
+    return static_cast<uint32_t>(service) << 8;
 }
 
 Outcome outcome_of(const dos::Registers& r, bool carry) {
@@ -34,15 +34,24 @@ Outcome open_file(Service service, const char* name) {
 // the parent closed it: the file would then never be closed, and the
 // report, written to handle 1, would land in it. While a file is opened,
 // every standard handle that is closed holds the null device instead; when
-// no stand-in can be opened, neither is the file.
+// no stand-in can be opened, neither is the file. A handle is a stand-in
+// only when the null device came back on its number: the device query may
+// call an open handle invalid, and the null device then lands on another
+// number, which is closed again at once: the parent's handle is never
+// closed.
 Outcome open_off_standard_handles(Service service, const char* name) {
     unsigned stand_ins = 0;  // bit h: handle h holds the null device
-    std::uint16_t error = 0;
+    uint16_t error = 0;
     for (Handle handle = 0; handle <= last_standard_handle && error == 0; ++handle) {
         if (device_info(handle).error == runtime::codes::invalid_handle) {
-            // The lowest free handle: this one.
-            error = open_file(Service::open, "NUL").error;
-            stand_ins |= error == 0 ? 1U << handle : 0U;
+            // The lowest free handle: this one, if it is free at all.
+            const Outcome null_device = open_file(Service::open, "NUL");
+            error = null_device.error;
+            if (error == 0 && null_device.value == handle) {
+                stand_ins |= 1U << handle;
+            } else if (error == 0) {
+                (void)close(null_device.value);
+            }
         }
     }
     const Outcome opened = error == 0 ? open_file(service, name) : Outcome{error, 0};
@@ -65,14 +74,14 @@ Outcome open_read(const char* name) {
     return open_off_standard_handles(Service::open, name);
 }
 
-std::uint16_t close(Handle handle) {
+uint16_t close(Handle handle) {
     dos::Registers r{function(Service::close), handle, 0, 0};
     const bool carry = dos::int21(r);
     return carry ? dos::low_word(r.eax) : 0;
 }
 
-Outcome read(Handle handle, std::span<std::uint8_t> into) {
-    dos::Registers r{function(Service::read), handle, static_cast<std::uint32_t>(into.size()),
+Outcome read(Handle handle, base::Span<uint8_t> into) {
+    dos::Registers r{function(Service::read), handle, static_cast<uint32_t>(into.size()),
                      dos::near_address(into.data())};
     const bool carry = dos::int21(r);
     return outcome_of(r, carry);
@@ -80,8 +89,8 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
 
 // A count of 0 is a real call: DOS then sets the file's length to where it
 // stands, which for the stream is its end.
-Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
-    dos::Registers r{function(Service::write), handle, static_cast<std::uint32_t>(bytes.size()),
+Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
+    dos::Registers r{function(Service::write), handle, static_cast<uint32_t>(bytes.size()),
                      dos::near_address(bytes.data())};
     const bool carry = dos::int21(r);
     return outcome_of(r, carry);

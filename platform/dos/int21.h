@@ -6,15 +6,15 @@
 // handler, which is 32-bit code, before the call returns.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::dos {
 
 struct Registers {
-    std::uint32_t eax;
-    std::uint32_t ebx;
-    std::uint32_t ecx;
-    std::uint32_t edx;
+    uint32_t eax;
+    uint32_t ebx;
+    uint32_t ecx;
+    uint32_t edx;
 };
 
 // Makes the call; true when DOS returned with the carry set, and AX then
@@ -29,12 +29,12 @@ inline bool int21(Registers& r) {
 }
 
 // A near address in the program's one segment, as DOS takes it in DX.
-inline std::uint32_t near_address(const void* p) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)) & 0xFFFFU;
+inline uint32_t near_address(const void* p) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)) & 0xFFFFU;
 }
 
-inline std::uint16_t low_word(std::uint32_t value) {
-    return static_cast<std::uint16_t>(value & 0xFFFFU);
+inline uint16_t low_word(uint32_t value) {
+    return static_cast<uint16_t>(value & 0xFFFFU);
 }
 
 }  // namespace platform::dos

@@ -15,9 +15,9 @@
 
 extern "C" {
 // Named by the assembly below, which link-time optimisation does not see.
-[[gnu::used, gnu::externally_visible]] std::uint16_t gen4_dos_prefix_segment;
+[[gnu::used, gnu::externally_visible]] uint16_t gen4_dos_prefix_segment;
 // The exit status of a program that DOS gave too short a block.
-[[gnu::used, gnu::externally_visible]] constinit std::uint8_t gen4_dos_short_block_status =
+[[gnu::used, gnu::externally_visible]] constinit uint8_t gen4_dos_short_block_status =
     runtime::codes::not_enough_memory;
 }
 

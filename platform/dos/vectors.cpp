@@ -10,23 +10,23 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t get_vector_function = 0x3500;
-constexpr std::uint32_t set_vector_function = 0x2500;
+constexpr uint32_t get_vector_function = 0x3500;
+constexpr uint32_t set_vector_function = 0x2500;
 
-std::uint16_t code_segment() {
-    std::uint16_t segment = 0;
+uint16_t code_segment() {
+    uint16_t segment = 0;
     asm("mov %%cs, %0" : "=r"(segment));
     return segment;
 }
 
-void point_at(std::uint8_t number, void (*stub)()) {
+void point_at(uint8_t number, void (*stub)()) {
     set_vector(number,
                {dos::low_word(dos::near_address(reinterpret_cast<const void*>(stub))), code_segment()});
 }
 
 // Gives the stub the handler it calls, then points the vector at the stub.
 template <typename Handler>
-void route(std::uint8_t number, void (*stub)(), Handler& stub_calls, Handler handler) {
+void route(uint8_t number, void (*stub)(), Handler& stub_calls, Handler handler) {
     stub_calls = handler;
     point_at(number, stub);
 }
@@ -34,11 +34,11 @@ void route(std::uint8_t number, void (*stub)(), Handler& stub_calls, Handler han
 }  // namespace
 
 // 35h answers in ES:BX; ES is put back at once, compiled code relies on it.
-FarPointer get_vector(std::uint8_t number) {
-    std::uint32_t eax = get_vector_function | number;
-    std::uint32_t ebx = 0;
-    std::uint32_t segment = 0;
-    std::uint32_t edx = 0;
+FarPointer get_vector(uint8_t number) {
+    uint32_t eax = get_vector_function | number;
+    uint32_t ebx = 0;
+    uint32_t segment = 0;
+    uint32_t edx = 0;
     asm volatile(
         "pushw %%es\n\t"
         "int $0x21\n\t"
@@ -51,11 +51,11 @@ FarPointer get_vector(std::uint8_t number) {
 }
 
 // 25h takes the new vector in DS:DX; DS is the program's again at once.
-void set_vector(std::uint8_t number, FarPointer to) {
-    std::uint32_t eax = set_vector_function | number;
-    std::uint32_t ebx = to.segment;
-    std::uint32_t ecx = 0;
-    std::uint32_t edx = to.offset;
+void set_vector(uint8_t number, FarPointer to) {
+    uint32_t eax = set_vector_function | number;
+    uint32_t ebx = to.segment;
+    uint32_t ecx = 0;
+    uint32_t edx = to.offset;
     asm volatile(
         "pushw %%ds\n\t"
         "mov %%bx, %%ds\n\t"

@@ -4,7 +4,7 @@
 
 namespace platform::host {
 
-std::uint16_t refused_transfer(Service service, Refusal why) {
+uint16_t refused_transfer(Service service, Refusal why) {
     using namespace runtime::device_errors;
     if (why == Refusal::no_room) {
         return runtime::codes::fewer_bytes_taken;

@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::host {
 
@@ -17,6 +17,6 @@ enum class Refusal {
 // the bytes not taken are lost. A reader gone is a write fault (160) for a
 // write and a general failure for any other service, both through the
 // critical-error vector.
-std::uint16_t refused_transfer(Service service, Refusal why);
+uint16_t refused_transfer(Service service, Refusal why);
 
 }  // namespace platform::host

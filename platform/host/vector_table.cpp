@@ -4,28 +4,28 @@
 
 #include "platform/host/backend.h"
 
-#include <array>
+#include "base/array.h"
 
 namespace platform {
 
 namespace {
 
 // The vectors no host event stands for; zero until something is put there.
-std::array<FarPointer, 256> table;
+base::Array<FarPointer, 256> table;
 
 CriticalErrorHandler critical_error_handler;
 
-constexpr FarPointer handler_pointer(std::uint8_t number) {
+constexpr FarPointer handler_pointer(uint8_t number) {
     return {number, host::handler_segment};
 }
 
 }  // namespace
 
-FarPointer get_vector(std::uint8_t number) {
+FarPointer get_vector(uint8_t number) {
     return host_backend::is_mapped(number) ? host_backend::save_mapped(number) : table[number];
 }
 
-void set_vector(std::uint8_t number, FarPointer to) {
+void set_vector(uint8_t number, FarPointer to) {
     if (number == break_vector) {
         // A break recorded but not yet delivered goes to the run-time's
         // handler while it is still the one in place.
@@ -49,7 +49,7 @@ void set_overlay_trap_handler(TrapHandler /*handler*/) {
     table[overlay_trap_vector] = handler_pointer(overlay_trap_vector);
 }
 
-std::uint16_t host::raise_critical_error(Service service, std::uint8_t device_error) {
+uint16_t host::raise_critical_error(Service service, uint8_t device_error) {
     if (table[critical_error_vector] != handler_pointer(critical_error_vector) ||
         critical_error_handler == nullptr) {
         return runtime::codes::unhandled_device_error;

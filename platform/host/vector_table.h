@@ -13,18 +13,18 @@
 
 #include "platform/vectors.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::host {
 
 // Far pointers with no address behind them: a saved host state of a
 // mapped vector, and the run-time's own handler in a vector kept here.
-inline constexpr std::uint16_t saved_state_segment = 0xFFF0;
-inline constexpr std::uint16_t handler_segment = 0xFFF1;
+inline constexpr uint16_t saved_state_segment = 0xFFF0;
+inline constexpr uint16_t handler_segment = 0xFFF1;
 
 // For a backend's file services: `service` met the device error
 // `device_error`. Returns the result the service fails with, as the
 // critical-error vector's handler decides.
-std::uint16_t raise_critical_error(Service service, std::uint8_t device_error);
+uint16_t raise_critical_error(Service service, uint8_t device_error);
 
 }  // namespace platform::host

@@ -3,7 +3,7 @@
 #include "platform/host/refused_transfers.h"
 #include "platform/host/vector_table.h"
 
-#include <cerrno>
+#include <errno.h>
 
 namespace platform::posix {
 
@@ -30,7 +30,7 @@ int device_error_number(int err) {
     }
 }
 
-std::uint16_t create_or_open_error(Service service, int err) {
+uint16_t create_or_open_error(Service service, int err) {
     switch (err) {
         case ENOENT:
             return service == Service::open ? file_not_found : path_not_found;
@@ -46,7 +46,7 @@ std::uint16_t create_or_open_error(Service service, int err) {
     }
 }
 
-std::uint16_t transfer_error(Service service, int err) {
+uint16_t transfer_error(Service service, int err) {
     switch (err) {
         case EBADF:
             return invalid_handle;
@@ -69,10 +69,10 @@ std::uint16_t transfer_error(Service service, int err) {
 
 }  // namespace
 
-std::uint16_t error_number(Service service, int err) {
+uint16_t error_number(Service service, int err) {
     const int device = device_error_number(err);
     if (device >= 0) {
-        return host::raise_critical_error(service, static_cast<std::uint8_t>(device));
+        return host::raise_critical_error(service, static_cast<uint8_t>(device));
     }
     switch (service) {
         case Service::create:

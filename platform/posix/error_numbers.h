@@ -3,11 +3,11 @@
 
 #include "platform/platform.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::posix {
 
 // The error number `service` fails with for the host error `err`.
-std::uint16_t error_number(Service service, int err);
+uint16_t error_number(Service service, int err);
 
 }  // namespace platform::posix

@@ -5,11 +5,11 @@
 #include "platform/posix/interrupted_calls.h"
 #include "platform/posix/write_all.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cerrno>
-#include <cstdint>
 
 namespace platform {
 
@@ -42,7 +42,7 @@ int take_lowest_free() {
             return copy;
         }
     }
-    return ::open("/", O_RDONLY | O_DIRECTORY | O_NOCTTY);
+    return ::openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_NOCTTY);
 }
 
 // The number a file opened now gets, made sure of before it is opened: a
@@ -100,7 +100,9 @@ Outcome open_named(Service service, const char* name, int flags) {
         volatile int fd = -1;
         done = posix::breakable_call(posix::CallUnderWay::open, [&] {
             do {
-                fd = ::open(name, flags, 0666);
+                // openat, as glibc makes every open: the same system call
+                // whichever C library the program is built on.
+                fd = ::openat(AT_FDCWD, name, flags, 0666);
             } while (fd < 0 && errno == EINTR);
             err = errno;
         });
@@ -129,7 +131,7 @@ Outcome open_read(const char* name) {
     return open_named(Service::open, name, O_RDONLY | O_NOCTTY);
 }
 
-std::uint16_t close(Handle handle) {
+uint16_t close(Handle handle) {
     host_backend::deliver_breaks();
     mark_regular(handle, false);
     // The descriptor is released even when close reports EINTR, so the
@@ -140,7 +142,7 @@ std::uint16_t close(Handle handle) {
     return posix::error_number(Service::close, errno);
 }
 
-Outcome read(Handle handle, std::span<std::uint8_t> into) {
+Outcome read(Handle handle, base::Span<uint8_t> into) {
     host_backend::deliver_breaks();
     ssize_t got = -1;
     do {
@@ -149,14 +151,14 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
     if (got < 0) {
         return {posix::error_number(Service::read, errno), 0};
     }
-    return {0, static_cast<std::uint16_t>(got)};
+    return {0, static_cast<uint16_t>(got)};
 }
 
 // A partial write is completed by writing the rest. A write that fails is
 // a failed service whatever the handle; a full file system or file gives
 // fewer bytes taken (101).
-Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
+Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
+    size_t done = 0;
     int err = 0;
     const auto write_all = [&] { posix::write_all(handle, bytes.data(), bytes.size(), done, err); };
     if (handle == regular_file) {
@@ -168,7 +170,7 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     if (err != 0) {
         return {posix::error_number(Service::write, err), 0};
     }
-    return {0, static_cast<std::uint16_t>(done)};
+    return {0, static_cast<uint16_t>(done)};
 }
 
 Outcome device_info(Handle handle) {
@@ -177,7 +179,7 @@ Outcome device_info(Handle handle) {
         return {posix::error_number(Service::device_info, errno), 0};
     }
     mark_regular(handle, S_ISREG(status.st_mode));
-    return {0, S_ISCHR(status.st_mode) ? char_device_bit : std::uint16_t{0}};
+    return {0, S_ISCHR(status.st_mode) ? char_device_bit : uint16_t{0}};
 }
 
 bool is_standard_handle(Handle handle) {

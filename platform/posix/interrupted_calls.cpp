@@ -4,8 +4,7 @@
 
 #include "platform/host/backend.h"
 
-#include <atomic>
-#include <csignal>
+#include <signal.h>
 
 namespace platform {
 
@@ -14,18 +13,33 @@ namespace {
 // Shared with the signal handler, which interrupts this same thread: lock
 // free, so that neither side can find the other half way, and relaxed, with
 // a signal fence where the order matters, since only the compiler could
-// reorder them: no fence of the processor on a file service's way.
-static_assert(std::atomic<int>::is_always_lock_free);
-static_assert(std::atomic<posix::CallUnderWay>::is_always_lock_free);
-constexpr auto relaxed = std::memory_order_relaxed;
+// reorder them: no fence of the processor on a file service's way. The
+// compiler's atomic operations, not <atomic>: libstdc++'s <atomic> brings
+// its locale settings, which are glibc's, and the same code is built on
+// musl too.
+static_assert(__atomic_always_lock_free(sizeof(int), nullptr));
+constexpr int relaxed = __ATOMIC_RELAXED;
+
+void signal_fence() {
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+}
 
 // Breaks recorded and not yet delivered, up to most_breaks_delivered:
 // the second is the one that may abandon a write and the one the run-time
 // takes at once.
-std::atomic<int> pending_breaks{0};
+int pending_breaks = 0;
 
-std::atomic<posix::CallUnderWay> call_under_way{posix::CallUnderWay::none};
+// A posix::CallUnderWay.
+int call_under_way = static_cast<int>(posix::CallUnderWay::none);
 sigjmp_buf* volatile abandon_point = nullptr;
+
+void set_call(posix::CallUnderWay call) {
+    __atomic_store_n(&call_under_way, static_cast<int>(call), relaxed);
+}
+
+posix::CallUnderWay call_now() {
+    return static_cast<posix::CallUnderWay>(__atomic_load_n(&call_under_way, relaxed));
+}
 
 BreakHandler break_handler;
 
@@ -34,13 +48,13 @@ BreakHandler break_handler;
 void posix::record_break(int /*signal*/) {
     // SIGINT is blocked while this runs, and the program only empties the
     // count: no other change can come between the read and the write.
-    const int before = pending_breaks.load(relaxed);
+    const int before = __atomic_load_n(&pending_breaks, relaxed);
     if (before < most_breaks_delivered) {
-        pending_breaks.store(before + 1, relaxed);
+        __atomic_store_n(&pending_breaks, before + 1, relaxed);
     }
-    const CallUnderWay call = call_under_way.load(relaxed);
+    const CallUnderWay call = call_now();
     if (call == CallUnderWay::open || (call == CallUnderWay::write && before > 0)) {
-        call_under_way.store(CallUnderWay::none, relaxed);
+        set_call(CallUnderWay::none);
         // Leaving the handler by a jump: let the next break in, so that a
         // break during the termination can start it again.
         sigset_t self;
@@ -58,30 +72,30 @@ void posix::deliver_breaks_to(BreakHandler handler) {
 bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
     abandon_point = &point;
     // The point is in place before a break may jump to it.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    call_under_way.store(call, relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    signal_fence();
+    set_call(call);
+    signal_fence();
     // A break that came after the service's own look and before this point
     // found nothing to abandon yet.
-    if (call == CallUnderWay::open && pending_breaks.load(relaxed) != 0) {
-        call_under_way.store(CallUnderWay::none, relaxed);
+    if (call == CallUnderWay::open && __atomic_load_n(&pending_breaks, relaxed) != 0) {
+        set_call(CallUnderWay::none);
         return false;
     }
     return true;
 }
 
 void posix::leave_call() {
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    call_under_way.store(CallUnderWay::none, relaxed);
+    signal_fence();
+    set_call(CallUnderWay::none);
 }
 
 void host_backend::deliver_breaks() {
-    if (pending_breaks.load(relaxed) == 0) {
+    if (__atomic_load_n(&pending_breaks, relaxed) == 0) {
         return;
     }
     // Emptied first: a break that the handler takes at once ends the
     // program, and the ones recorded with it are over too.
-    for (int left = pending_breaks.exchange(0, relaxed); left > 0; --left) {
+    for (int left = __atomic_exchange_n(&pending_breaks, 0, relaxed); left > 0; --left) {
         if (break_handler != nullptr) {
             break_handler();
         }

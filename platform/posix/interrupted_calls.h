@@ -15,7 +15,7 @@
 
 #include "platform/vectors.h"
 
-#include <csetjmp>
+#include <setjmp.h>
 
 namespace platform::posix {
 

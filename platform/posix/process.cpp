@@ -1,8 +1,8 @@
 // The process around the run-time on a POSIX host.
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
-#include <cerrno>
-#include <csignal>
 #include "platform/platform.h"
 #include "platform/posix/write_all.h"
 
@@ -10,19 +10,19 @@ namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
-void console_write(std::span<const char> text) {
-    std::size_t done = 0;
+void console_write(base::Span<const char> text) {
+    size_t done = 0;
     int err = 0;
     posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);
 }
 
-void terminate(std::uint8_t status) {
+void terminate(uint8_t status) {
     _exit(status);
 }
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.
-std::uint16_t entry_prefix_segment() {
+uint16_t entry_prefix_segment() {
     return 0;
 }
 
@@ -33,7 +33,7 @@ namespace {
 void fill_closed_standard_handles() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const int null_fd = open("/dev/null", O_RDWR | O_NOCTTY);
+            const int null_fd = openat(AT_FDCWD, "/dev/null", O_RDWR | O_NOCTTY);
             if (null_fd > STDERR_FILENO) {
                 ::close(null_fd);
             }

@@ -6,10 +6,9 @@
 #include "platform/host/vector_table.h"
 #include "platform/posix/interrupted_calls.h"
 
-#include <dlfcn.h>
+#include <signal.h>
+#include <stdint.h>
 #include <unistd.h>
-#include <csignal>
-#include <cstdint>
 
 // 32-bit ARM without a divide instruction divides in the compiler's
 // support library, whose routine for a zero divisor raises SIGFPE on the
@@ -18,6 +17,13 @@
 #define GEN4_DIVISION_RAISES_SIGFPE 1
 extern "C" int __aeabi_idiv0(int);
 #endif
+
+// Where the program image starts, for trap places relative to it: its ELF
+// header, which the linker names, and which the image's first loaded
+// segment begins with. The C library is not asked (dladdr): a static
+// program on musl has no loader to answer.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the linker's own name for it
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
 
 namespace platform {
 
@@ -30,12 +36,12 @@ TrapHandler division_handler;
 struct sigaction saved_division_action;
 struct sigaction saved_break_action;
 
-struct sigaction& saved_action(std::uint8_t number) {
+struct sigaction& saved_action(uint8_t number) {
     return number == division_trap_vector ? saved_division_action : saved_break_action;
 }
 
 // The signal that stands for a vector, or 0.
-int signal_of(std::uint8_t number) {
+int signal_of(uint8_t number) {
     switch (number) {
         case division_trap_vector:
             return SIGFPE;
@@ -45,9 +51,6 @@ int signal_of(std::uint8_t number) {
             return 0;
     }
 }
-
-// Where the program image starts, for trap places relative to it.
-std::uintptr_t image_base = 0;
 
 // Whether a SIGFPE was raised by an instruction, rather than sent.
 bool is_trap(const siginfo_t* info) {
@@ -77,14 +80,14 @@ bool is_raised_by_division(const siginfo_t* info) {
 // The place of a division trap in the image: the trapping instruction, or,
 // where the support library raises the signal for a zero divisor, the entry
 // of that library routine (the signal carries no address of its own).
-std::uintptr_t trap_address(const siginfo_t* info) {
+uintptr_t trap_address(const siginfo_t* info) {
 #ifdef GEN4_DIVISION_RAISES_SIGFPE
     if (!is_trap(info)) {
         // Without the bit that marks a Thumb routine: its first instruction.
-        return reinterpret_cast<std::uintptr_t>(&__aeabi_idiv0) & ~std::uintptr_t{1};
+        return reinterpret_cast<uintptr_t>(&__aeabi_idiv0) & ~uintptr_t{1};
     }
 #endif
-    return reinterpret_cast<std::uintptr_t>(info->si_addr);
+    return reinterpret_cast<uintptr_t>(info->si_addr);
 }
 
 bool is_division(const siginfo_t* info) {
@@ -109,7 +112,7 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    division_handler(static_cast<std::uint32_t>(trap_address(info) - image_base));
+    division_handler(static_cast<uint32_t>(trap_address(info) - reinterpret_cast<uintptr_t>(__ehdr_start)));
 }
 
 void take_signal(int signal, struct sigaction& action) {
@@ -119,16 +122,16 @@ void take_signal(int signal, struct sigaction& action) {
 
 }  // namespace
 
-bool host_backend::is_mapped(std::uint8_t number) {
+bool host_backend::is_mapped(uint8_t number) {
     return signal_of(number) != 0;
 }
 
-FarPointer host_backend::save_mapped(std::uint8_t number) {
+FarPointer host_backend::save_mapped(uint8_t number) {
     sigaction(signal_of(number), nullptr, &saved_action(number));
     return {number, host::saved_state_segment};
 }
 
-void host_backend::restore_mapped(std::uint8_t number, FarPointer saved) {
+void host_backend::restore_mapped(uint8_t number, FarPointer saved) {
     if (saved == FarPointer{number, host::saved_state_segment}) {
         sigaction(signal_of(number), &saved_action(number), nullptr);
     }
@@ -139,10 +142,6 @@ void host_backend::restore_mapped(std::uint8_t number, FarPointer saved) {
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    Dl_info image{};
-    if (dladdr(reinterpret_cast<void*>(&set_division_trap_handler), &image) != 0) {
-        image_base = reinterpret_cast<std::uintptr_t>(image.dli_fbase);
-    }
     division_handler = handler;
     struct sigaction action {};
     action.sa_sigaction = on_division_signal;
@@ -156,7 +155,8 @@ void set_break_handler(BreakHandler handler) {
     // a launcher that shields it) keeps it ignored: the break is not ours
     // to take, and the vector goes back untouched.
     struct sigaction current {};
-    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+    // The flag is an int in glibc, unsigned in musl on some machines.
+    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & static_cast<int>(SA_SIGINFO)) == 0 &&
         current.sa_handler == SIG_IGN) {
         return;
     }

@@ -1,11 +1,11 @@
 #include "platform/posix/write_all.h"
 
+#include <errno.h>
 #include <unistd.h>
-#include <cerrno>
 
 namespace platform::posix {
 
-void write_all(int fd, const void* data, std::size_t size, std::size_t& done, int& err) {
+void write_all(int fd, const void* data, size_t size, size_t& done, int& err) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     do {
         const ssize_t put = ::write(fd, bytes + done, size - done);
@@ -18,7 +18,7 @@ void write_all(int fd, const void* data, std::size_t size, std::size_t& done, in
             }
             return;
         }
-        done += static_cast<std::size_t>(put);
+        done += static_cast<size_t>(put);
     } while (done < size);
 }
 

@@ -1,7 +1,7 @@
 // The one write loop of the POSIX backend.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace platform::posix {
 
@@ -11,6 +11,6 @@ namespace platform::posix {
 // written as they go, so that a write a break abandons by a jump still
 // shows them. A call that fails stops the loop and sets `err` to its
 // errno; a call that takes no bytes stops it and leaves `err` alone.
-void write_all(int fd, const void* data, std::size_t size, std::size_t& done, int& err);
+void write_all(int fd, const void* data, size_t size, size_t& done, int& err);
 
 }  // namespace platform::posix

@@ -1,9 +1,8 @@
 #include "platform/windows/console_break.h"
 
+#include "base/atomic.h"
+#include "base/min.h"
 #include "platform/host/backend.h"
-
-#include <algorithm>
-#include <atomic>
 
 namespace platform {
 
@@ -15,21 +14,21 @@ bool routine_registered;
 // console's lock of control routines while it runs one, so the main thread
 // cannot change that list then (it would wait on the lock for ever): it
 // asks the control thread, which holds the lock, to make the change.
-std::atomic<int> threads_in_routine{0};
+base::Atomic<int> threads_in_routine{0};
 enum class ListChange : int { none, add, remove, done };
-std::atomic<ListChange> list_change{ListChange::none};
+base::Atomic<ListChange> list_change{ListChange::none};
 
 // Read by the control threads as well.
-std::atomic<BreakHandler> installed_break{nullptr};
+base::Atomic<BreakHandler> installed_break{nullptr};
 
 // Running numbers: the breaks the control routine has recorded, and the
 // number the main thread had reached when it last delivered them.
-std::atomic<std::uint32_t> breaks_raised{0};
-std::atomic<std::uint32_t> breaks_delivered{0};
+base::Atomic<uint32_t> breaks_raised{0};
+base::Atomic<uint32_t> breaks_delivered{0};
 
 // The thread that installed the break handler, where the run-time runs.
-std::atomic<HANDLE> main_thread{nullptr};
-std::atomic<bool> write_under_way{false};
+base::Atomic<HANDLE> main_thread{nullptr};
+base::Atomic<bool> write_under_way{false};
 
 // A control thread wakes every 10 ms until its break is delivered:
 // CancelSynchronousIo reaches only the call under way, and the main thread
@@ -56,8 +55,8 @@ void serve_list_change() {
 // True once the main thread has delivered break number `number`.
 // Compared as a signed difference, so that the answer stays right when
 // the counters wrap around.
-bool delivered(std::uint32_t number) {
-    return static_cast<std::int32_t>(breaks_delivered.load() - number) >= 0;
+bool delivered(uint32_t number) {
+    return static_cast<int32_t>(breaks_delivered.load() - number) >= 0;
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ BOOL WINAPI windows::console_control(DWORD event) {
     // process, and until then the event must not go back to the system,
     // which could let the process go on. (It may also have taken this
     // routine off the console's list meanwhile.)
-    const std::uint32_t mine = breaks_raised.fetch_add(1) + 1;
+    const uint32_t mine = breaks_raised.fetch_add(1) + 1;
     DWORD waited = 0;
     for (;;) {
         serve_list_change();
@@ -138,8 +137,8 @@ bool windows::break_pending() {
 }
 
 void host_backend::deliver_breaks() {
-    const std::uint32_t recorded = breaks_raised.load();
-    const std::uint32_t delivered_so_far = breaks_delivered.load();
+    const uint32_t recorded = breaks_raised.load();
+    const uint32_t delivered_so_far = breaks_delivered.load();
     if (recorded == delivered_so_far) {
         return;
     }
@@ -150,8 +149,8 @@ void host_backend::deliver_breaks() {
     // All of them first: a break that the handler takes at once ends the
     // program, and the ones recorded with it are over too.
     breaks_delivered.store(recorded);
-    const std::uint32_t calls = std::min<std::uint32_t>(recorded - delivered_so_far, most_breaks_delivered);
-    for (std::uint32_t k = 0; k < calls; ++k) {
+    const uint32_t calls = base::min<uint32_t>(recorded - delivered_so_far, most_breaks_delivered);
+    for (uint32_t k = 0; k < calls; ++k) {
         handler();
     }
 }

@@ -21,13 +21,13 @@
 #include "platform/vectors.h"
 #include "platform/windows/win32.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::windows {
 
 // How long a write under way may go on after a break before it is
 // interrupted.
-inline constexpr std::uint32_t write_grace_ms = 200;
+inline constexpr uint32_t write_grace_ms = 200;
 
 // The console control routine the break vector registers.
 BOOL WINAPI console_control(DWORD event);

@@ -9,16 +9,16 @@ namespace platform::windows {
 using namespace runtime::codes;
 using namespace runtime::device_errors;
 
-std::uint16_t error_number(Service service, std::uint32_t code) {
+uint16_t error_number(Service service, uint32_t code) {
     // File not found, path not found, too many open files, access denied
     // and invalid handle are the run-time's own numbers.
     if (code >= ERROR_FILE_NOT_FOUND && code <= ERROR_INVALID_HANDLE) {
-        return static_cast<std::uint16_t>(code);
+        return static_cast<uint16_t>(code);
     }
     // Win32 numbers the device errors from write-protected (19) to general
     // failure (31) in the device's own order.
     if (code >= ERROR_WRITE_PROTECT && code <= ERROR_GEN_FAILURE) {
-        return host::raise_critical_error(service, static_cast<std::uint8_t>(code - ERROR_WRITE_PROTECT));
+        return host::raise_critical_error(service, static_cast<uint8_t>(code - ERROR_WRITE_PROTECT));
     }
     switch (service) {
         case Service::create:

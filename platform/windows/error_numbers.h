@@ -3,13 +3,13 @@
 
 #include "platform/platform.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace platform::windows {
 
 // The error number `service` fails with for the Win32 error `code`
 // (GetLastError). A device error goes through the installed critical-error
 // handler.
-std::uint16_t error_number(Service service, std::uint32_t code);
+uint16_t error_number(Service service, uint32_t code);
 
 }  // namespace platform::windows

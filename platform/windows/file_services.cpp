@@ -43,7 +43,7 @@ Outcome open_read(const char* name) {
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-std::uint16_t close(Handle handle) {
+uint16_t close(Handle handle) {
     host_backend::deliver_breaks();
     // A standard handle is closed as any other when asked; the run-time
     // never asks.
@@ -55,7 +55,7 @@ std::uint16_t close(Handle handle) {
     return CloseHandle(host) != FALSE ? 0 : windows::error_number(Service::close, GetLastError());
 }
 
-Outcome read(Handle handle, std::span<std::uint8_t> into) {
+Outcome read(Handle handle, base::Span<uint8_t> into) {
     host_backend::deliver_breaks();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
@@ -69,19 +69,19 @@ Outcome read(Handle handle, std::span<std::uint8_t> into) {
     if (ok == FALSE && code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
         return {windows::error_number(Service::read, code), 0};
     }
-    return {0, static_cast<std::uint16_t>(got)};
+    return {0, static_cast<uint16_t>(got)};
 }
 
 // The bytes handed to a write are written before a break is taken: they
 // were given to the stream before it. Only a write that cannot finish is
 // interrupted (see console_break.h), and then it keeps what the system took.
-Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
+Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         host_backend::deliver_breaks();
         return {runtime::codes::invalid_handle, 0};
     }
-    std::size_t done = 0;
+    size_t done = 0;
     windows::begin_write();
     const DWORD code = windows::write_all(host, bytes.data(), bytes.size(), done);
     windows::end_write();
@@ -89,7 +89,7 @@ Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
     if (code != ERROR_SUCCESS) {
         return {windows::error_number(Service::write, code), 0};
     }
-    return {0, static_cast<std::uint16_t>(done)};
+    return {0, static_cast<uint16_t>(done)};
 }
 
 Outcome device_info(Handle handle) {
@@ -106,7 +106,7 @@ Outcome device_info(Handle handle) {
             return {windows::error_number(Service::device_info, code), 0};
         }
     }
-    return {0, type == FILE_TYPE_CHAR ? char_device_bit : std::uint16_t{0}};
+    return {0, type == FILE_TYPE_CHAR ? char_device_bit : uint16_t{0}};
 }
 
 bool is_standard_handle(Handle handle) {

@@ -1,23 +1,22 @@
 #include "platform/windows/handle_table.h"
 
+#include "base/array.h"
 #include "platform/windows/error_numbers.h"
-
-#include <array>
 
 namespace platform::windows {
 
 namespace {
 
 // A free entry holds a null handle: zeroed storage is an empty table.
-std::array<HANDLE, file_handle_capacity> files;
+base::Array<HANDLE, file_handle_capacity> files;
 
-constexpr std::array<DWORD, first_file_handle> standard_ids{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-                                                            STD_ERROR_HANDLE};
+constexpr base::Array<DWORD, first_file_handle> standard_ids{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+                                                             STD_ERROR_HANDLE};
 
 // The entry of a file's number, or null for any other number.
 HANDLE* entry(Handle handle) {
     if (handle < first_file_handle ||
-        static_cast<std::size_t>(handle - first_file_handle) >= file_handle_capacity) {
+        static_cast<size_t>(handle - first_file_handle) >= file_handle_capacity) {
         return nullptr;
     }
     HANDLE* const at = &files[handle - first_file_handle];
@@ -36,7 +35,7 @@ HANDLE host_handle(Handle handle) {
 }
 
 Outcome adopt(HANDLE host) {
-    for (std::size_t k = 0; k < files.size(); ++k) {
+    for (size_t k = 0; k < files.size(); ++k) {
         if (files[k] == nullptr) {
             files[k] = host;
             return {0, static_cast<Handle>(first_file_handle + k)};

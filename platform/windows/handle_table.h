@@ -8,12 +8,12 @@
 #include "platform/platform.h"
 #include "platform/windows/win32.h"
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace platform::windows {
 
 inline constexpr Handle first_file_handle = 3;
-inline constexpr std::size_t file_handle_capacity = 16;
+inline constexpr size_t file_handle_capacity = 16;
 
 // The Win32 handle behind a number; INVALID_HANDLE_VALUE when the number
 // names nothing (a standard handle the process was started without, too).

@@ -9,23 +9,23 @@ namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
-void console_write(std::span<const char> text) {
+void console_write(base::Span<const char> text) {
     host_backend::deliver_breaks();
     const HANDLE out = windows::host_handle(1);
     if (out == INVALID_HANDLE_VALUE) {
         return;
     }
-    std::size_t done = 0;
+    size_t done = 0;
     windows::write_all(out, text.data(), text.size(), done);
 }
 
-void terminate(std::uint8_t status) {
+void terminate(uint8_t status) {
     ExitProcess(status);
 }
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.
-std::uint16_t entry_prefix_segment() {
+uint16_t entry_prefix_segment() {
     return 0;
 }
 

@@ -13,17 +13,16 @@
 #include "platform/host/backend.h"
 #include "platform/host/vector_table.h"
 
+#include "base/atomic.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
-
-#include <atomic>
 
 namespace platform {
 
 namespace {
 
 // The run-time's handler the division handler leads to.
-std::atomic<TrapHandler> division_handler{nullptr};
+base::Atomic<TrapHandler> division_handler{nullptr};
 
 // The division handler's registration, null when it is not registered.
 void* division_registration;
@@ -43,9 +42,9 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     const TrapHandler handler = division_handler.load();
     if (handler != nullptr && (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW)) {
         // The faulting instruction, as a byte offset from the image base.
-        const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
-        const auto at = reinterpret_cast<std::uintptr_t>(info->ExceptionRecord->ExceptionAddress);
-        handler(static_cast<std::uint32_t>(at - base));
+        const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
+        const auto at = reinterpret_cast<uintptr_t>(info->ExceptionRecord->ExceptionAddress);
+        handler(static_cast<uint32_t>(at - base));
     }
     return EXCEPTION_CONTINUE_SEARCH;  // no division trap: the next handler decides
 }
@@ -61,11 +60,11 @@ void register_division_handler(bool registered) {
 
 }  // namespace
 
-bool host_backend::is_mapped(std::uint8_t number) {
+bool host_backend::is_mapped(uint8_t number) {
     return number == division_trap_vector || number == break_vector;
 }
 
-FarPointer host_backend::save_mapped(std::uint8_t number) {
+FarPointer host_backend::save_mapped(uint8_t number) {
     if (number == division_trap_vector) {
         saved_division = {division_handler.load(), division_registration != nullptr};
     } else {
@@ -74,7 +73,7 @@ FarPointer host_backend::save_mapped(std::uint8_t number) {
     return {number, host::saved_state_segment};
 }
 
-void host_backend::restore_mapped(std::uint8_t number, FarPointer saved) {
+void host_backend::restore_mapped(uint8_t number, FarPointer saved) {
     if (saved != FarPointer{number, host::saved_state_segment}) {
         return;
     }

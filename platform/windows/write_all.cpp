@@ -4,7 +4,7 @@
 
 namespace platform::windows {
 
-DWORD write_all(HANDLE host, const void* data, std::size_t size, std::size_t& done) {
+DWORD write_all(HANDLE host, const void* data, size_t size, size_t& done) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (done < size) {
         DWORD put = 0;

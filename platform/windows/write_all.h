@@ -3,7 +3,7 @@
 
 #include "platform/windows/win32.h"
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace platform::windows {
 
@@ -14,6 +14,6 @@ namespace platform::windows {
 // on. Returns the Win32 error of the call that failed, or ERROR_SUCCESS
 // (also when the system took no bytes at all, or the write was stopped
 // for a break).
-DWORD write_all(HANDLE host, const void* data, std::size_t size, std::size_t& done);
+DWORD write_all(HANDLE host, const void* data, size_t size, size_t& done);
 
 }  // namespace platform::windows

@@ -1,15 +1,15 @@
 // A place in the program's code.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace runtime {
 
 // `segment` counts 16-byte paragraphs; a stored location counts them from
 // the first paragraph of the program image. 0000:0000 means no location.
 struct CodeLocation {
-    std::uint16_t segment;
-    std::uint16_t offset;
+    uint16_t segment;
+    uint16_t offset;
 
     friend constexpr bool operator==(CodeLocation, CodeLocation) = default;
 };

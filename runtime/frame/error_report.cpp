@@ -1,26 +1,25 @@
 #include "runtime/frame/error_report.h"
 
+#include "base/string_view.h"
 #include "platform/platform.h"
-
-#include <string_view>
 
 namespace runtime {
 
 namespace {
 
-constexpr std::string_view lead = "Runtime error ";
-constexpr std::string_view middle = " at ";
-constexpr std::string_view tail = ".\r\n";
+constexpr base::StringView lead = "Runtime error ";
+constexpr base::StringView middle = " at ";
+constexpr base::StringView tail = ".\r\n";
 
-char* put(char* to, std::string_view text) {
+char* put(char* to, base::StringView text) {
     for (const char ch : text) {
         *to++ = ch;
     }
     return to;
 }
 
-char* put_hex4(char* to, std::uint16_t value) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
+char* put_hex4(char* to, uint16_t value) {
+    constexpr base::StringView digits = "0123456789ABCDEF";
     for (unsigned shift = 16; shift != 0;) {
         shift -= 4;
         *to++ = digits[(static_cast<unsigned>(value) >> shift) & 0xFU];
@@ -30,8 +29,8 @@ char* put_hex4(char* to, std::uint16_t value) {
 
 }  // namespace
 
-std::array<char, report_length> format_report(std::uint16_t code, CodeLocation location) {
-    std::array<char, report_length> line{};
+base::Array<char, report_length> format_report(uint16_t code, CodeLocation location) {
+    base::Array<char, report_length> line{};
     // The number shown is the exit status, the code's low 8 bits (0xFFFF
     // shows as 255), so three digits always suffice.
     const unsigned v = code & 0xFFU;
@@ -47,7 +46,7 @@ std::array<char, report_length> format_report(std::uint16_t code, CodeLocation l
     return line;
 }
 
-void print_report(std::uint16_t code, CodeLocation location) {
+void print_report(uint16_t code, CodeLocation location) {
     const auto line = format_report(code, location);
     platform::console_write(line);
 }

@@ -2,18 +2,18 @@
 // and CR LF, to the console outside any stream.
 #pragma once
 
+#include "base/array.h"
 #include "runtime/frame/code_location.h"
 
-#include <array>
-#include <cstdint>
+#include <stdint.h>
 
 namespace runtime {
 
-inline constexpr std::size_t report_length = 33;
+inline constexpr size_t report_length = 33;
 
-std::array<char, report_length> format_report(std::uint16_t code, CodeLocation location);
+base::Array<char, report_length> format_report(uint16_t code, CodeLocation location);
 
 // Writes the report; what cannot be written is skipped.
-void print_report(std::uint16_t code, CodeLocation location);
+void print_report(uint16_t code, CodeLocation location);
 
 }  // namespace runtime

@@ -8,10 +8,10 @@
 
 namespace runtime {
 
-std::uint16_t exit_code = 0;
+uint16_t exit_code = 0;
 CodeLocation error_location = no_location;
-std::uint16_t prefix_segment;
-std::uint16_t stack_limit = 0;
+uint16_t prefix_segment;
+uint16_t stack_limit = 0;
 
 namespace {
 
@@ -24,11 +24,11 @@ namespace {
     if (error_location != no_location) {
         print_report(exit_code, error_location);
     }
-    platform::terminate(static_cast<std::uint8_t>(exit_code & 0xFFU));
+    platform::terminate(static_cast<uint8_t>(exit_code & 0xFFU));
 }
 
 // Stores the code and the image-relative location, then takes the way out.
-[[noreturn]] void end_with(std::uint16_t code, CodeLocation location) {
+[[noreturn]] void end_with(uint16_t code, CodeLocation location) {
     exit_code = code;
     error_location = location;
     shut_down();
@@ -36,19 +36,18 @@ namespace {
 
 }  // namespace
 
-void run_error(std::uint16_t code, CodeLocation place) {
+void run_error(uint16_t code, CodeLocation place) {
     if (place == no_location) {
         end_with(code, no_location);
     }
-    end_with(code,
-             {static_cast<std::uint16_t>(place.segment - prefix_segment - prefix_paragraphs), place.offset});
+    end_with(code, {static_cast<uint16_t>(place.segment - prefix_segment - prefix_paragraphs), place.offset});
 }
 
-void run_error_at(std::uint16_t code, std::uint32_t image_offset) {
+void run_error_at(uint16_t code, uint32_t image_offset) {
     end_with(code, image_location(image_offset));
 }
 
-void halt(std::uint16_t code) {
+void halt(uint16_t code) {
     end_with(code, no_location);
 }
 

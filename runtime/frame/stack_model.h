@@ -4,15 +4,15 @@
 // since.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace runtime {
 
-inline constexpr std::uint32_t modelled_stack_bytes = 16 * 1024;
+inline constexpr uint32_t modelled_stack_bytes = 16 * 1024;
 
 void record_stack_base(const void* frame);
 
 // SP as the check sees it at `frame`.
-std::uint16_t modelled_stack_pointer(const void* frame);
+uint16_t modelled_stack_pointer(const void* frame);
 
 }  // namespace runtime

@@ -4,7 +4,7 @@
 #include "runtime/frame/traps.h"
 #include "runtime/stream/text_stream.h"
 
-#include <cstring>
+#include <string.h>
 
 namespace runtime {
 
@@ -15,9 +15,9 @@ void start_up() {
     // own (its matrix) are zero in the image already; the run-time's
     // records are cleared here, so that they are zero however the process
     // got this far.
-    std::memset(&standard_input, 0, sizeof standard_input);
-    std::memset(&standard_output, 0, sizeof standard_output);
-    std::memset(saved_vectors.data(), 0, sizeof saved_vectors);
+    memset(&standard_input, 0, sizeof standard_input);
+    memset(&standard_output, 0, sizeof standard_output);
+    memset(saved_vectors.data(), 0, sizeof saved_vectors);
     platform::prepare_process();
     install_traps();
     bind(standard_input, "");

@@ -7,7 +7,7 @@
 
 namespace runtime {
 
-std::array<platform::FarPointer, vector_list.size()> saved_vectors;
+base::Array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 namespace {
 
@@ -19,8 +19,8 @@ bool breaks_deferred;
 bool deferred_break;
 
 // Where the break's vector stands in vector_list.
-constexpr std::size_t break_index = [] {
-    std::size_t k = 0;
+constexpr size_t break_index = [] {
+    size_t k = 0;
     while (vector_list[k] != platform::break_vector) {
         ++k;
     }
@@ -29,14 +29,14 @@ constexpr std::size_t break_index = [] {
 
 // The handle services start at 39h; an older service that meets a device
 // error fails with 0xFFFF instead of a code.
-constexpr auto first_handle_service = std::uint8_t{0x39};
+constexpr auto first_handle_service = uint8_t{0x39};
 
 }  // namespace
 
 void install_traps() {
     breaks_deferred = false;
     deferred_break = false;
-    for (std::size_t k = 0; k < vector_list.size(); ++k) {
+    for (size_t k = 0; k < vector_list.size(); ++k) {
         saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
     // The break first and given back last: while any other vector is the
@@ -49,7 +49,7 @@ void install_traps() {
 }
 
 void restore_vectors() {
-    for (std::size_t k = 0; k < vector_list.size(); ++k) {
+    for (size_t k = 0; k < vector_list.size(); ++k) {
         if (k != break_index) {
             platform::set_vector(vector_list[k], saved_vectors[k]);
         }
@@ -57,19 +57,19 @@ void restore_vectors() {
     platform::set_vector(platform::break_vector, saved_vectors[break_index]);
 }
 
-void division_trap_handler(std::uint32_t image_offset) {
+void division_trap_handler(uint32_t image_offset) {
     run_error_at(codes::division_by_zero, image_offset);
 }
 
-void overlay_trap_handler(std::uint32_t image_offset) {
+void overlay_trap_handler(uint32_t image_offset) {
     run_error_at(codes::overlay_trap, image_offset);
 }
 
-std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error) {
-    if (static_cast<std::uint8_t>(service) < first_handle_service) {
+uint16_t critical_error_handler(platform::Service service, uint8_t device_error) {
+    if (static_cast<uint8_t>(service) < first_handle_service) {
         return codes::old_service_device_error;
     }
-    return static_cast<std::uint16_t>(codes::device_error_base + (device_error & 0x1FU));
+    return static_cast<uint16_t>(codes::device_error_base + (device_error & 0x1FU));
 }
 
 void break_handler() {

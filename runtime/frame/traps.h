@@ -2,33 +2,33 @@
 // and giving back of every vector it manages.
 #pragma once
 
+#include "base/array.h"
 #include "platform/platform.h"
 #include "platform/vectors.h"
 
-#include <array>
-#include <cstdint>
+#include <stdint.h>
 
 namespace runtime {
 
-inline constexpr std::array<std::uint8_t, 19> vector_list{
+inline constexpr base::Array<uint8_t, 19> vector_list{
     0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75,
 };
 
 // Entry k holds what vector_list[k] held before install_traps.
-extern std::array<platform::FarPointer, vector_list.size()> saved_vectors;
+extern base::Array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 // The keyboard break's vector is set first and given back last.
 void install_traps();
 void restore_vectors();
 
 // Only the platform calls the handlers.
-[[noreturn]] void division_trap_handler(std::uint32_t image_offset);
-[[noreturn]] void overlay_trap_handler(std::uint32_t image_offset);
+[[noreturn]] void division_trap_handler(uint32_t image_offset);
+[[noreturn]] void overlay_trap_handler(uint32_t image_offset);
 
 // The service that met a device error fails at once with the result this
 // returns: no prompt, no retry.
-std::uint16_t critical_error_handler(platform::Service service, std::uint8_t device_error);
+uint16_t critical_error_handler(platform::Service service, uint8_t device_error);
 
 // The keyboard break ends the program at once with 255, except during a
 // write: the stream has already let go of those bytes, so the break is

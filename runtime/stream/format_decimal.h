@@ -2,51 +2,25 @@
 // sign, a minus sign in front of a negative value.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <span>
+#include "base/array.h"
+#include "base/span.h"
+#include "runtime/stream/built_for_size.h"
+
+#include <stdint.h>
+#include <string.h>
 
 namespace runtime {
 
-inline constexpr std::size_t max_decimal_length = 11;  // "-2147483648"
-
-struct DecimalText {
-    std::array<std::uint8_t, max_decimal_length> chars;
-    std::uint8_t first;  // the text is chars[first..]
-
-    [[nodiscard]] constexpr std::span<const std::uint8_t> text() const {
-        return std::span<const std::uint8_t>(chars).subspan(first);
-    }
-};
-
-constexpr DecimalText format_decimal(std::int32_t value) {
-    DecimalText out;  // only chars[first..] is ever read
-    // Negated as a 32-bit number, so that -2^31 comes out whole.
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-    if (value < 0) {
-        magnitude = 0U - magnitude;
-    }
-    std::size_t pos = max_decimal_length;
-    do {
-        out.chars[--pos] = static_cast<std::uint8_t>('0' + magnitude % 10U);
-        magnitude /= 10U;
-    } while (magnitude != 0U);
-    if (value < 0) {
-        out.chars[--pos] = '-';
-    }
-    out.first = static_cast<std::uint8_t>(pos);
-    return out;
-}
+inline constexpr size_t max_decimal_length = 11;  // "-2147483648"
 
 // The number of decimal digits of a magnitude. The values written are
 // mostly short: they are told apart by a comparison or two.
-constexpr std::uint16_t digit_count(std::uint32_t magnitude) {
+constexpr uint16_t digit_count(uint32_t magnitude) {
     if (magnitude < 100U) {
         return magnitude < 10U ? 1 : 2;
     }
-    std::uint16_t digits = 3;
-    for (std::uint32_t bound = 1000U; magnitude >= bound && digits < 10; bound *= 10U) {
+    uint16_t digits = 3;
+    for (uint32_t bound = 1000U; magnitude >= bound && digits < 10; bound *= 10U) {
         ++digits;
     }
     return digits;
@@ -54,30 +28,75 @@ constexpr std::uint16_t digit_count(std::uint32_t magnitude) {
 
 // "00" to "99", for two digits at a time.
 inline constexpr auto digit_pairs = [] {
-    std::array<std::uint8_t, 200> pairs{};
-    for (std::size_t k = 0; k < 100; ++k) {
-        pairs[2 * k] = static_cast<std::uint8_t>('0' + k / 10);
-        pairs[2 * k + 1] = static_cast<std::uint8_t>('0' + k % 10);
+    base::Array<uint8_t, 200> pairs{};
+    for (size_t k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<uint8_t>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<uint8_t>('0' + k % 10);
     }
     return pairs;
 }();
 
-// Stores the `length` (digit_count) digits of a magnitude from `to` on, two
-// at a time from the last: the same text as format_decimal's.
-inline void store_digits(std::uint8_t* to, std::uint32_t magnitude, std::uint16_t length) {
-    std::uint8_t* at = to + length;
+// Stores the digits of a magnitude so that the last is just before `end`,
+// two at a time from the last; returns where the first is. The one layout
+// of the digits: the cursor's straight item (which knows their number,
+// digit_count, and so its `end`) and the record's item (format_decimal).
+constexpr uint8_t* store_digits_before(uint8_t* end, uint32_t magnitude) {
+    uint8_t* at = end;
+    if (built_for_size) {
+        // One digit at a time: no table of pairs in a build for size.
+        do {
+            *--at = static_cast<uint8_t>('0' + magnitude % 10U);
+            magnitude /= 10U;
+        } while (magnitude != 0U);
+        return at;
+    }
+    // A pair is one two-byte copy, but where the compiler runs the code.
+    const auto put_pair = [](uint8_t* to, uint32_t two_digits) {
+        const size_t first = size_t{2} * two_digits;
+        if (__builtin_is_constant_evaluated()) {
+            to[0] = digit_pairs[first];
+            to[1] = digit_pairs[first + 1];
+        } else {
+            memcpy(to, &digit_pairs[first], 2);
+        }
+    };
     while (magnitude >= 100U) {
-        const std::uint32_t pair = (magnitude % 100U) * 2U;
-        magnitude /= 100U;
         at -= 2;
-        std::memcpy(at, &digit_pairs[pair], 2);
+        put_pair(at, magnitude % 100U);
+        magnitude /= 100U;
     }
     if (magnitude >= 10U) {
-        const std::uint32_t pair = magnitude * 2U;
-        std::memcpy(to, &digit_pairs[pair], 2);
+        at -= 2;
+        put_pair(at, magnitude);
     } else {
-        to[0] = static_cast<std::uint8_t>('0' + magnitude);
+        *--at = static_cast<uint8_t>('0' + magnitude);
     }
+    return at;
+}
+
+struct DecimalText {
+    base::Array<uint8_t, max_decimal_length> chars;
+    uint8_t first;  // the text is chars[first..]
+
+    [[nodiscard]] constexpr base::Span<const uint8_t> text() const {
+        return base::Span<const uint8_t>(chars).subspan(first);
+    }
+};
+
+constexpr DecimalText format_decimal(int32_t value) {
+    DecimalText out;  // only chars[first..] is ever read
+    // Negated as a 32-bit number, so that -2^31 comes out whole.
+    uint32_t magnitude = static_cast<uint32_t>(value);
+    if (value < 0) {
+        magnitude = 0U - magnitude;
+    }
+    size_t pos = static_cast<size_t>(store_digits_before(out.chars.data() + max_decimal_length, magnitude) -
+                                     out.chars.data());
+    if (value < 0) {
+        out.chars[--pos] = '-';
+    }
+    out.first = static_cast<uint8_t>(pos);
+    return out;
 }
 
 }  // namespace runtime

@@ -3,14 +3,14 @@
 // nothing.
 #pragma once
 
+#include "base/span.h"
 #include "runtime/stream/text_stream.h"
 
-#include <cstdint>
-#include <span>
+#include <stdint.h>
 
 namespace runtime {
 
-void write_blanks(TextStream& stream, std::uint16_t count);
-void write_bytes(TextStream& stream, std::span<const std::uint8_t> bytes);
+void write_blanks(TextStream& stream, uint16_t count);
+void write_bytes(TextStream& stream, base::Span<const uint8_t> bytes);
 
 }  // namespace runtime

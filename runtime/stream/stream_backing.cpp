@@ -7,22 +7,20 @@
 
 namespace runtime {
 
-std::uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
+uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
     if (func == nullptr) {
         return 0;
     }
-    // A disk file's write-out, made again and again, is called by name
-    // (unless the build is for size), so that it may be put in line with
-    // the item write that fills the buffer: the system's call then has a
-    // frame fewer above it (the stream cursor says why that counts).
-    const std::uint16_t result = !built_for_size && func == write_disk ? write_disk(stream) : func(stream);
+    const uint16_t result = func(stream);
     if (result != 0) {
         io_result = result;
     }
     return result;
 }
 
-std::uint16_t open_file(TextStream& stream) {
+// The functions a disk file's run calls once, or never, are cold: built
+// for size, out of the way of the write-out.
+[[gnu::cold]] uint16_t open_file(TextStream& stream) {
     stream.handle = 0;
     const bool output = stream.mode == StreamMode::output;
     if (output) {
@@ -56,9 +54,9 @@ std::uint16_t open_file(TextStream& stream) {
     return 0;
 }
 
-std::uint16_t read_buffer(TextStream& stream) {
+[[gnu::cold]] uint16_t read_buffer(TextStream& stream) {
     const platform::Outcome got =
-        platform::read(stream.handle, std::span<std::uint8_t>(stream.buffer, stream.buffer_size));
+        platform::read(stream.handle, base::Span<uint8_t>(stream.buffer, stream.buffer_size));
     stream.buffer_pos = 0;
     stream.buffer_end = got.error == 0 ? got.value : 0;
     return got.error;
@@ -71,20 +69,20 @@ namespace {
 // another try: nothing is retried, the check after the statement ends the
 // program, and the termination's close must not write them again after
 // bytes the system did take. A keyboard break during the call is deferred.
-platform::Outcome write_buffer(TextStream& stream, std::uint16_t& asked) {
+platform::Outcome write_buffer(TextStream& stream, uint16_t& asked) {
     asked = stream.buffer_pos;
     stream.buffer_pos = 0;
     begin_break_deferral();
     const platform::Outcome written =
-        platform::write(stream.handle, std::span<const std::uint8_t>(stream.buffer, asked));
+        platform::write(stream.handle, base::Span<const uint8_t>(stream.buffer, asked));
     end_break_deferral();
     return written;
 }
 
 }  // namespace
 
-std::uint16_t write_disk(TextStream& stream) {
-    std::uint16_t asked = 0;
+uint16_t write_disk(TextStream& stream) {
+    uint16_t asked = 0;
     const platform::Outcome written = write_buffer(stream, asked);
     if (written.error != 0) {
         return written.error;
@@ -92,12 +90,12 @@ std::uint16_t write_disk(TextStream& stream) {
     return written.value < asked ? codes::fewer_bytes_taken : 0;
 }
 
-std::uint16_t write_device(TextStream& stream) {
-    std::uint16_t asked = 0;
+[[gnu::noinline, gnu::cold]] uint16_t write_device(TextStream& stream) {
+    uint16_t asked = 0;
     return write_buffer(stream, asked).error;
 }
 
-std::uint16_t close_handle(TextStream& stream) {
+[[gnu::cold]] uint16_t close_handle(TextStream& stream) {
     // The handles the process was started with stay open.
     if (platform::is_standard_handle(stream.handle)) {
         return 0;

@@ -3,22 +3,39 @@
 // returns 0 or an error code.
 #pragma once
 
+#include "runtime/stream/built_for_size.h"
 #include "runtime/stream/text_stream.h"
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace runtime {
 
-std::uint16_t open_file(TextStream& stream);     // open_func of every bound stream
-std::uint16_t read_buffer(TextStream& stream);   // in_out_func of an input stream
-std::uint16_t write_disk(TextStream& stream);    // in_out_func of an output stream on a file
-std::uint16_t write_device(TextStream& stream);  // in_out_func and flush_func on a character device
-std::uint16_t close_handle(TextStream& stream);  // close_func of every opened stream
+uint16_t open_file(TextStream& stream);     // open_func of every bound stream
+uint16_t read_buffer(TextStream& stream);   // in_out_func of an input stream
+uint16_t write_disk(TextStream& stream);    // in_out_func of an output stream on a file
+uint16_t write_device(TextStream& stream);  // in_out_func and flush_func on a character device
+uint16_t close_handle(TextStream& stream);  // close_func of every opened stream
 
 // Calls a stream function, keeps a non-zero result in `io_result` and
 // returns it. A function that is not set is not called and gives 0: a
 // stream caught half-opened by an early end has none to call.
-std::uint16_t call_stream_func(TextStream& stream, StreamFunction func);
+uint16_t call_stream_func(TextStream& stream, StreamFunction func);
+
+// The write-out of a full buffer: call_stream_func with the stream's
+// in_out_func. A disk file's write-out, made again and again, is called by
+// name (unless the build is for size), so that it may be put in line with
+// the item write that fills the buffer: the system's call then has a frame
+// fewer above it (the stream cursor says why that counts).
+[[gnu::always_inline]] inline uint16_t write_out(TextStream& stream) {
+    if (built_for_size || stream.in_out_func != write_disk) {
+        return call_stream_func(stream, stream.in_out_func);
+    }
+    const uint16_t result = write_disk(stream);
+    if (result != 0) {
+        io_result = result;
+    }
+    return result;
+}
 
 // What the stream asks of the part of the run-time that takes the keyboard
 // break (runtime/frame/traps.cpp defines them; a test of the stream alone

@@ -9,8 +9,8 @@
 // and flushes nothing at a statement's end, takes the fast path straight
 // into the buffer, with no field of the record read or written. Every other
 // item, and every statement end that has work to do, takes the slow path:
-// the record's own operation, with the record written back first and
-// reloaded after. The bytes, the
+// the record's own operation, with the cursor written back into the record
+// first and reloaded after. The bytes, the
 // moments of the write-outs and the codes stored are those of the record's
 // operations.
 //
@@ -18,12 +18,13 @@
 // `write_back` comes before the next (the close).
 #pragma once
 
+#include "base/span.h"
 #include "runtime/stream/built_for_size.h"
 #include "runtime/stream/format_decimal.h"
+#include "runtime/stream/item_steps.h"
 #include "runtime/stream/text_stream.h"
 
-#include <cstdint>
-#include <cstring>
+#include <stdint.h>
 
 namespace runtime {
 
@@ -31,64 +32,107 @@ namespace runtime {
 // paths are not worth their bytes.
 inline constexpr bool has_fast_paths = !built_for_size;
 
+// Where a cursor stands in its record: the next byte's place, and the bound
+// below which an item may take the fast path, 0 while the stream takes no
+// items or flushes at every statement's end. Small enough to come back
+// from a call in one register.
+struct CursorPlace {
+    unsigned pos;
+    unsigned fast_end;
+};
+
+inline CursorPlace place_in(const TextStream& stream) {
+    const bool fast = takes_items(stream) && stream.flush_func == nullptr;
+    return {stream.buffer_pos, fast ? stream.buffer_size : 0U};
+}
+
+// The slow path: one of the record's own operations, with the cursor
+// written back first and reloaded after: out of line, one copy for each operation,
+// called from every place that needs it.
+template <auto operation, typename... Arguments>
+[[gnu::noinline, gnu::cold]] CursorPlace operation_on_record(TextStream& stream, unsigned pos,
+                                                             Arguments... arguments) {
+    stream.buffer_pos = static_cast<uint16_t>(pos);
+    operation(stream, arguments...);
+    return place_in(stream);
+}
+
+// The bytes of an item with no blanks in front, the way nearly every
+// write-out is met: everything it calls is in line in it, so that the
+// write-out calls the system from here. After a system call the processor
+// may have lost its prediction of every return that crosses the call, and
+// each frame between costs one.
+[[gnu::noinline, gnu::flatten]] inline CursorPlace bytes_on_record(TextStream& stream, unsigned pos,
+                                                                   base::Span<const uint8_t> bytes) {
+    stream.buffer_pos = static_cast<uint16_t>(pos);
+    write_bytes(stream, bytes);
+    return place_in(stream);
+}
+
 class StreamCursor {
 public:
-    // Takes the cursor from an output stream's record.
-    explicit StreamCursor(TextStream& stream) : stream_(stream) { reload(); }
+    // Takes the cursor from an output stream's record, whose buffer no
+    // operation moves.
+    explicit StreamCursor(TextStream& stream)
+        : stream_(stream), buffer_(has_fast_paths ? stream.buffer : nullptr) {
+        if (has_fast_paths) {
+            set(place_in(stream_));
+        }
+    }
 
-    void write_integer(std::int32_t value, std::int16_t width) {
-        const auto magnitude = static_cast<std::uint32_t>(value);
+    void write_integer(int32_t value, int16_t width) {
+        // A value that needs neither a sign nor blanks in front, its digits
+        // laid out as the record's item lays them out. The lengths of most
+        // values written are told apart first, each with its own test of
+        // the room left, so that the layout of one, two or three digits
+        // comes out on the fast path; a negative value, whose magnitude here
+        // is above 999, takes the slow path.
+        const auto magnitude = static_cast<uint32_t>(value);
         if (has_fast_paths && width <= 1) {
-            // One to three digits most of the time; a negative value, whose
-            // magnitude here is above 999, takes the slow path.
             if (magnitude < 10U) {
-                if (pos_ + 1 < fast_end_) [[likely]] {
-                    buffer_[pos_] = static_cast<std::uint8_t>('0' + magnitude);
-                    pos_ += 1;
+                if (put_digits(magnitude, 1)) [[likely]] {
                     return;
                 }
             } else if (magnitude < 100U) {
-                if (pos_ + 2 < fast_end_) [[likely]] {
-                    const std::uint32_t pair = magnitude * 2U;
-                    std::memcpy(buffer_ + pos_, &digit_pairs[pair], 2);
-                    pos_ += 2;
+                if (put_digits(magnitude, 2)) [[likely]] {
                     return;
                 }
             } else if (magnitude < 1000U) {
-                // Three digits: the weights of the larger bounds.
-                if (pos_ + 3 < fast_end_) [[likely]] {
-                    const std::uint32_t hundreds = magnitude / 100U;
-                    const std::uint32_t pair = (magnitude - hundreds * 100U) * 2U;
-                    buffer_[pos_] = static_cast<std::uint8_t>('0' + hundreds);
-                    std::memcpy(buffer_ + pos_ + 1, &digit_pairs[pair], 2);
-                    pos_ += 3;
+                if (put_digits(magnitude, 3)) [[likely]] {
                     return;
                 }
             } else if (value > 0) {
-                const std::uint16_t length = digit_count(magnitude);
-                if (pos_ + length < fast_end_) [[likely]] {
-                    store_digits(buffer_ + pos_, magnitude, length);
-                    pos_ += length;
+                if (put_digits(magnitude, digit_count(magnitude))) [[likely]] {
                     return;
                 }
             }
-        }
-        slow_path([&] { runtime::write_integer(stream_, value, width); });
-    }
-
-    void write_char(char ch, std::int16_t width) {
-        if (has_fast_paths && width <= 1 && pos_ + 1 < fast_end_) [[likely]] {
-            buffer_[pos_] = static_cast<std::uint8_t>(ch);
-            ++pos_;
+            // The record's item without blanks: its text.
+            const DecimalText decimal = format_decimal(value);
+            set(bytes_on_record(stream_, pos_, decimal.text()));
             return;
         }
-        slow_path([&] { runtime::write_char(stream_, ch, width); });
+        slow_path<runtime::write_integer>(value, width);
+    }
+
+    void write_char(char ch, int16_t width) {
+        if (has_fast_paths && width <= 1) {
+            if (pos_ + 1 < fast_end_) [[likely]] {
+                buffer_[pos_] = static_cast<uint8_t>(ch);
+                ++pos_;
+                return;
+            }
+            // The record's item without blanks: its one byte.
+            const uint8_t byte = static_cast<uint8_t>(ch);
+            set(bytes_on_record(stream_, pos_, base::Span<const uint8_t>(&byte, 1)));
+            return;
+        }
+        slow_path<runtime::write_char>(ch, width);
     }
 
     // A stream whose items take the fast path has nothing to flush.
     void end_statement() {
-        if (fast_end_ == 0) [[unlikely]] {
-            slow_path([&] { runtime::end_statement(stream_); });
+        if (!on_fast_path()) [[unlikely]] {
+            slow_path<runtime::end_statement>();
         }
     }
 
@@ -99,47 +143,60 @@ public:
             pos_ += 2;
             return;
         }
-        slow_path([&] { runtime::end_line(stream_); });
+        slow_path<runtime::end_line>();
+    }
+
+    // True while items take the fast path. The stream then has no error
+    // pending: a stream with one takes no items, and nothing but the
+    // record's operations stores one.
+    [[nodiscard]] bool on_fast_path() const { return fast_end_ != 0; }
+
+    // The check after a statement, `check` (the frame's check_io, which the
+    // stream leaves to its caller), made only where an error can be
+    // pending, so that after a statement that took the fast path it costs
+    // nothing beyond the statement end's own test.
+    template <auto check>
+    void check_statement(uint16_t check_offset) const {
+        if (!has_fast_paths || !on_fast_path()) [[unlikely]] {
+            check(check_offset);
+        }
     }
 
     // Writes the cursor back into the record, before each of its own
     // operations and at the end of the run, when they take over.
     void write_back() {
         if (has_fast_paths) {
-            stream_.buffer_pos = static_cast<std::uint16_t>(pos_);
+            stream_.buffer_pos = static_cast<uint16_t>(pos_);
         }
     }
 
 private:
-    // Reloads the cursor from the record: an item may take the fast path
-    // below `fast_end_`, which is 0 while the stream takes no items or
-    // flushes at every statement's end.
-    void reload() {
-        if (!has_fast_paths) {
-            return;
+    // The digits on the fast path, if they fit without filling the buffer.
+    bool put_digits(uint32_t magnitude, uint16_t length) {
+        if (pos_ + length < fast_end_) {
+            store_digits_before(buffer_ + pos_ + length, magnitude);
+            pos_ += length;
+            return true;
         }
-        pos_ = stream_.buffer_pos;
-        buffer_ = stream_.buffer;
-        const bool fast = takes_items(stream_) && stream_.flush_func == nullptr;
-        fast_end_ = fast ? stream_.buffer_size : 0;
+        return false;
     }
 
-    // The slow path: one of the record's own operations, with the cursor
-    // written back first and reloaded after. In line in the flattened body that
-    // writes through the cursor, so that a write-out on the way calls the
-    // system from the body itself: after a system call the processor may
-    // have lost its prediction of every return that crosses the call, and
-    // each frame between costs one. The fast paths are marked likely, so
-    // that the slow path's code stays out of the loop.
-    template <typename Operation>
-    void slow_path(Operation operation) {
-        write_back();
-        operation();
-        reload();
+    void set(CursorPlace place) {
+        pos_ = place.pos;
+        fast_end_ = place.fast_end;
+    }
+
+    template <auto operation, typename... Arguments>
+    void slow_path(Arguments... arguments) {
+        if (has_fast_paths) {
+            set(operation_on_record<operation>(stream_, pos_, arguments...));
+        } else {
+            operation(stream_, arguments...);
+        }
     }
 
     TextStream& stream_;
-    std::uint8_t* buffer_ = nullptr;
+    uint8_t* const buffer_;
     // Held as wide as a register: a cursor never passes the buffer's size.
     unsigned pos_ = 0;
     unsigned fast_end_ = 0;

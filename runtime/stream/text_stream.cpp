@@ -2,15 +2,14 @@
 // statement ends (item_writes.cpp).
 #include "runtime/stream/text_stream.h"
 
+#include "base/array.h"
+#include "base/min.h"
 #include "runtime/codes.h"
 #include "runtime/stream/stream_backing.h"
 
-#include <algorithm>
-#include <array>
-
 namespace runtime {
 
-std::uint16_t io_result = 0;
+uint16_t io_result = 0;
 
 TextStream standard_input;
 TextStream standard_output;
@@ -18,9 +17,11 @@ TextStream standard_output;
 namespace {
 // A name arrives as a counted string, whose one-byte length cannot exceed
 // 255; the record keeps at most 79 of them.
-constexpr std::size_t max_counted_length = 255;
+constexpr size_t max_counted_length = 255;
 
-void open_stream(TextStream& stream, StreamMode target) {
+// The operations a run makes once are cold: built for size, out of the
+// way of the statements.
+[[gnu::cold]] void open_stream(TextStream& stream, StreamMode target) {
     switch (stream.mode) {
         case StreamMode::input:
         case StreamMode::output:
@@ -42,7 +43,7 @@ void open_stream(TextStream& stream, StreamMode target) {
 
 }  // namespace
 
-void bind(TextStream& stream, std::string_view name) {
+[[gnu::cold]] void bind(TextStream& stream, base::StringView name) {
     stream.handle = 0;
     stream.mode = StreamMode::closed;
     stream.buffer_size = stream_buffer_size;
@@ -56,8 +57,8 @@ void bind(TextStream& stream, std::string_view name) {
     stream.close_func = nullptr;
     stream.user_data.fill(0);
 
-    const std::size_t limit = std::min({name.size(), max_counted_length, stream_name_capacity - 1});
-    std::size_t copied = 0;
+    const size_t limit = base::min(base::min(name.size(), max_counted_length), stream_name_capacity - 1);
+    size_t copied = 0;
     while (copied < limit && name[copied] != '\0') {
         stream.name[copied] = name[copied];
         ++copied;
@@ -73,7 +74,7 @@ void create(TextStream& stream) {
     open_stream(stream, StreamMode::output);
 }
 
-void close(TextStream& stream) {
+[[gnu::cold]] void close(TextStream& stream) {
     switch (stream.mode) {
         case StreamMode::output:
             // The write-out runs even for an empty buffer, and its failure

@@ -14,16 +14,17 @@
 // checks `io_result` after every statement (check_io, in the frame).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string_view>
+#include "base/array.h"
+#include "base/string_view.h"
+
+#include <stdint.h>
 
 namespace runtime {
 
 // The pending I/O result, 0 while no error is pending.
-extern std::uint16_t io_result;
+extern uint16_t io_result;
 
-enum class StreamMode : std::uint16_t {
+enum class StreamMode : uint16_t {
     closed = 0xD7B0,
     input = 0xD7B1,
     output = 0xD7B2,
@@ -34,26 +35,26 @@ enum class StreamMode : std::uint16_t {
 struct TextStream;
 
 // Returns 0 or an error code.
-using StreamFunction = std::uint16_t (*)(TextStream& stream);
+using StreamFunction = uint16_t (*)(TextStream& stream);
 
-inline constexpr std::uint16_t stream_buffer_size = 128;
-inline constexpr std::size_t stream_name_capacity = 80;  // 79 characters and a NUL
+inline constexpr uint16_t stream_buffer_size = 128;
+inline constexpr size_t stream_name_capacity = 80;  // 79 characters and a NUL
 
 struct TextStream {
-    std::uint16_t handle;
+    uint16_t handle;
     StreamMode mode;
-    std::uint16_t buffer_size;
-    std::uint16_t reserved;    // kept for the record's layout; set to 0, never read
-    std::uint16_t buffer_pos;  // output: bytes waiting; input: next byte to read
-    std::uint16_t buffer_end;  // input: valid bytes in the buffer
-    std::uint8_t* buffer;
+    uint16_t buffer_size;
+    uint16_t reserved;    // kept for the record's layout; set to 0, never read
+    uint16_t buffer_pos;  // output: bytes waiting; input: next byte to read
+    uint16_t buffer_end;  // input: valid bytes in the buffer
+    uint8_t* buffer;
     StreamFunction open_func;
     StreamFunction in_out_func;
     StreamFunction flush_func;  // null unless the stream writes to a character device
     StreamFunction close_func;
-    std::array<std::uint8_t, 16> user_data;       // kept for the record's layout; zeroed, never read
-    std::array<char, stream_name_capacity> name;  // NUL-terminated; empty: the standard handle
-    std::array<std::uint8_t, stream_buffer_size> own_buffer;
+    base::Array<uint8_t, 16> user_data;            // kept for the record's layout; zeroed, never read
+    base::Array<char, stream_name_capacity> name;  // NUL-terminated; empty: the standard handle
+    base::Array<uint8_t, stream_buffer_size> own_buffer;
 };
 
 // The run-time's two standard streams.
@@ -62,7 +63,7 @@ extern TextStream standard_output;
 
 // Resets the record and names it; an empty name stands for the standard
 // handle. Whatever the record held, open or not, is forgotten.
-void bind(TextStream& stream, std::string_view name);
+void bind(TextStream& stream, base::StringView name);
 
 // Open for reading, or create (truncate) for writing. An open stream is
 // closed first.
@@ -73,8 +74,8 @@ void create(TextStream& stream);
 void close(TextStream& stream);
 
 // Items of a write statement, each right-aligned in `width` with blanks.
-void write_char(TextStream& stream, char ch, std::int16_t width);
-void write_integer(TextStream& stream, std::int32_t value, std::int16_t width);
+void write_char(TextStream& stream, char ch, int16_t width);
+void write_integer(TextStream& stream, int32_t value, int16_t width);
 
 // The end of a write statement: without, or with, a line end (CR LF).
 void end_statement(TextStream& stream);

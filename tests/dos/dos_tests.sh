@@ -16,7 +16,8 @@
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_DOS_PAGE (docs/dos.md, which states the layout), GEN4_DOS_SCRATCH (a
-# folder for the runs), GEN4_DOS_JOBS (runs at once).
+# folder for the runs), GEN4_FILE_ORACLE (the host's oracle of what a run
+# leaves, file_oracle_tool.cpp), GEN4_DOS_JOBS (runs at once).
 set -u
 # mkfs.fat lives in sbin, which a user's PATH may lack.
 PATH=$PATH:/usr/sbin:/sbin
@@ -25,10 +26,9 @@ group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/run_dosbox.sh"
 : "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
-: "${GEN4_DOS_SCRATCH:?}"
+: "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}"
 jobs=${GEN4_DOS_JOBS:-2}
 scratch="$GEN4_DOS_SCRATCH/$group"
-chunk=128
 
 # A tool that is missing fails in CI and skips elsewhere.
 need() {  # command package
@@ -65,59 +65,21 @@ size_of() { stat -c %s "$1"; }
 # The line `Runtime error DDD at 0000:OOOO.` and CR LF.
 report() { printf 'Runtime error %03d at 0000:%04X.\r\n' "$1" "$2"; }
 
-byte_at() { od -An -tx1 -j "$2" -N1 "$1" | tr -d ' \n'; }
-is_digit() { [[ $1 == 3[0-9] ]]; }
-
-# How many writes a file of the sample's size gets: size / 128 full ones while it is
-# written, one more at the close.
-write_count() { echo $(($(size_of "$1") / chunk + 1)); }
-
-# The check that follows the k-th write: the statement that stored the byte
-# filling the buffer, or the close for the last write.
-site_after_write() {  # sample k
-    local sample=$1 k=$2 filling first_line_end c
-    if [ "$k" -ge "$(write_count "$sample")" ]; then
-        echo "$site_close"
-        return
-    fi
-    filling=$((k * chunk - 1))
-    first_line_end=$(head -n 1 "$sample" | wc -c)
-    if [ $filling -lt "$first_line_end" ]; then
-        echo "$site_first_line"
-        return
-    fi
-    c=$(byte_at "$sample" $filling)
-    if [ "$c" = 0d ] || [ "$c" = 0a ]; then
-        echo "$site_row_end"
-    else
-        echo "$site_element"
-    fi
-}
-
+# What the file and the checks should be after a failed write, from the
+# oracle the host's tests use (file_oracle.h), built for the host.
+oracle() { "$GEN4_FILE_ORACLE" "$@"; }
+# Writes a file of the sample's size gets.
+write_count() { oracle write_count "$1"; }
+# The check that follows the k-th write.
+site_after_write() { oracle site_after_write "$1" "$2"; }  # sample k
 # The bytes of the item being stored at the k-th write that come after the
 # byte filling the buffer: they reach the file at the termination's close.
-rest_of_item() {  # sample k
-    local sample=$1 k=$2 filling at size
-    [ "$k" -ge "$(write_count "$sample")" ] && return
-    filling=$((k * chunk - 1))
-    case $(byte_at "$sample" $filling) in
-    0d) printf '\n' ;;  # CR LF is one item
-    3[0-9])
-        size=$(size_of "$sample")
-        at=$((filling + 1))
-        while [ $at -lt "$size" ] && is_digit "$(byte_at "$sample" $at)"; do
-            at=$((at + 1))
-        done
-        tail -c +$((filling + 2)) "$sample" | head -c $((at - filling - 1))
-        ;;
-    esac
-}
-
-# The file when the k-th write is lost and every later one taken.
-file_after_lost_write() {  # sample k
-    head -c $((($2 - 1) * chunk)) "$1"
-    rest_of_item "$1" "$2"
-}
+rest_of_item() { oracle rest_of_item "$1" "$2"; }  # sample k
+# The file when the k-th write takes `taken` bytes (0: it is lost) and
+# every later one all.
+file_after_failed_write() { oracle file_after_failed_write "$@"; }  # sample k [taken]
+# The bytes of each write of a full buffer.
+chunk=$(oracle chunk) || exit 1
 
 # ---- cases ------------------------------------------------------------------
 
@@ -620,13 +582,10 @@ group_write_faults() {
             expect_report_after_restore $tag
             case $kind in
             short)
-                {
-                    head -c $(((k - 1) * chunk + short)) "$sample"
-                    rest_of_item "$sample" $k
-                } >"$(expected file)"
+                file_after_failed_write "$sample" $k $short >"$(expected file)"
                 ;;
             short_and_full) head -c $(((k - 1) * chunk + short)) "$sample" >"$(expected file)" ;;
-            *) file_after_lost_write "$sample" $k >"$(expected file)" ;;
+            *) file_after_failed_write "$sample" $k >"$(expected file)" ;;
             esac
         fi
         expect_file F$tag.TST "$(expected file)"
@@ -686,7 +645,7 @@ group_termination_faults() {
     run_cases
 
     head -c $(((k - 1) * chunk)) "$sample" >"$scratch/lost_rest"
-    file_after_lost_write "$sample" $k >"$scratch/with_rest"
+    file_after_failed_write "$sample" $k >"$scratch/with_rest"
     # name, the file it leaves (in the scratch folder), whether its handle
     # is closed at the exit (the injector keeps a failed close's open)
     local row name file closed before
@@ -914,42 +873,77 @@ group_memory_blocks() {
 
 # A parent of our own (CLOSER) closes handle 0, 1 or 2, all three, or the
 # auxiliary and printer handles 3 and 4, and runs gen4_7, which must never
-# give its file a standard handle: the file
-# is exact (or, with the fifth write failing with 5, the 513 bytes the
-# model says), the report is on the console when handle 1 is open and
-# nowhere when not, never in the file, and at the exit the program holds
-# just the handles its parent gave it.
+# give its file a standard handle: the file is exact (or, with the fifth
+# write failing with 5, what the model says), the report is on the console
+# when handle 1 is open and nowhere when not, never in the file, and at the
+# exit the program holds just the handles its parent gave it. With its
+# close failing (the injector then keeps the file open), the file's handle
+# shows at the exit: 05, the first above the standard ones, whichever were
+# closed. And with every handle open, the device query (44h) calling one
+# of handles 0 to 4 invalid at the create: the null device opened as its
+# stand-in lands on another number and is closed at once, and the parent's
+# handle stays open.
 group_closed_handles() {
-    local sample closed fault tag=0 rows=() name=closed_handles
+    local sample closed fault tag=0 rows=() name=closed_handles command
     sample=$(sample_of gen4_7)
     new_case $name gen4_7
     cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
+    add_row() {  # closed fault
+        tag=$((tag + 1))
+        command="C:\\CLOSER $1 C:\\GEN4_7.COM"
+        [ "$1" = none ] && command='C:\GEN4_7'
+        tagged_run $name $tag "$2" "$command" 4_7.TST
+        rows+=("$tag $1 $2")
+    }
+    # The file's close comes after the parent's closes and those of the
+    # stand-ins, one each a closed handle.
     for closed in 0 1 2 012 34; do
-        for fault in N "F 40 5 5"; do
-            tag=$((tag + 1))
-            tagged_run $name $tag "$fault" "C:\\CLOSER $closed C:\\GEN4_7.COM" 4_7.TST
-            rows+=("$tag $closed $fault")
+        for fault in N "F 40 5 5" "F 3E $((2 * ${#closed} + 1)) 6"; do
+            add_row "$closed" "$fault"
         done
+    done
+    # The device queries of a run: 1 at the start-up (handle 1), then at the
+    # create 2 to 6 (handles 0 to 4).
+    for h in 0 1 2 3 4; do
+        add_row none "F 44 $((h + 2)) 6 F 40 5 5"
     done
     run_cases
     ran $name || return
-    local row open h before
-    file_after_lost_write "$sample" 5 >"$scratch/lost_fifth"
+    local row open h before label
+    file_after_failed_write "$sample" 5 >"$scratch/lost_fifth"
     for row in "${rows[@]}"; do
         read -r tag closed fault <<<"$row"
-        ran_run $name $tag "handles $closed closed, $([ "$fault" = N ] && echo "no fault" || echo "the 5th write failing")" ||
-            continue
+        case $fault in
+        N) label="no fault" ;;
+        "F 40 5 5") label="the 5th write failing" ;;
+        "F 3E "*) label="the close failing" ;;
+        "F 44 "*) label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
+        esac
+        ran_run $name $tag "handles $closed closed, $label" || continue
         before=$failures
         open=
         for h in 0 1 2 3 4; do
             [[ $closed == *$h* ]] || open+="0$h "
         done
-        expect_exit_record "" "${open% }" $tag
-        if [ "$fault" = N ]; then
+        case $fault in
+        N)
+            expect_exit_record "" "${open% }" $tag
             expect_status 0 $tag
             expect_console "" "" $tag
             expect_file F$tag.TST "$sample"
-        else
+            ;;
+        "F 3E "*)
+            expect_exit_record "" "${open}05" $tag
+            expect_status 6 $tag
+            if [[ $closed == *1* ]]; then
+                expect_console "" "" $tag
+            else
+                expect_console 6 "$site_close" $tag
+            fi
+            expect_file F$tag.TST "$sample"
+            ;;
+        *)
+            expect_exit_record "" "${open% }" $tag
             expect_status 5 $tag
             if [[ $closed == *1* ]]; then
                 expect_console "" "" $tag
@@ -957,7 +951,8 @@ group_closed_handles() {
                 expect_console 5 "$(site_after_write "$sample" 5)" $tag
             fi
             expect_file F$tag.TST "$scratch/lost_fifth"
-        fi
+            ;;
+        esac
         expect_vectors_kept $tag
         done_case $before
     done

@@ -1,10 +1,12 @@
 // The program's own writes and closes on its output file, as a preloaded
 // logger sees them: how many writes a character device gets, and a close
-// the system interrupts after it has released the descriptor.
+// the system interrupts after it has released the descriptor; writes the
+// system takes in parts.
 #include "expectations.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -83,6 +85,30 @@ TEST(InterruptedClose, IsNotMadeAgain) {
         const std::vector<Call> calls = calls_of(r.err);
         EXPECT_EQ(count(calls, "close", dir / p.file), 1U) << r.err;
         EXPECT_EQ(count(calls, "close", "-"), 0U) << "a close of a number that named nothing:\n" << r.err;
+    }
+}
+
+// A write the system takes only part of is finished from where it stopped:
+// with every write on the file taking at most a few bytes, each write of
+// the stream is several, and the file is the sample all the same.
+TEST(ShortWrites, AreFinishedFromWhereTheyStopped) {
+    const Program& p = program("gen4_6");
+    for (const char* limit : {"1", "50", "127"}) {
+        SCOPED_TRACE(std::string("at most ") + limit + " bytes a write");
+        ScratchDir dir;
+        Launch l = logged(p, dir);
+        l.extra_env.push_back(std::string("GEN4_SHORT_WRITES=") + limit);
+        const Result r = run(l);
+        ASSERT_TRUE(r.exited) << r.failure;
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out, "");
+        const std::string file = read_file(dir / p.file);
+        const auto differ = std::mismatch(file.begin(), file.end(), sample(p).begin(), sample(p).end());
+        EXPECT_TRUE(file == sample(p))
+            << "the file (" << file.size() << " bytes) differs from the sample from byte "
+            << (differ.first - file.begin());
+        EXPECT_GT(count(calls_of(r.err), "write", dir / p.file), write_count(sample(p).size()))
+            << "the writes were taken in parts";
     }
 }
 

@@ -236,12 +236,28 @@ INSTANTIATE_TEST_SUITE_P(, FileSizeLimit,
                          ::testing::Values(Cut::inside_element, Cut::at_row_end, Cut::at_close),
                          [](const ::testing::TestParamInfo<Cut>& param) { return cut_name(param.param); });
 
+// Enters a user namespace of the test's own, with a mount namespace: the
+// user keeps its own ids there and gains the right to mount, which the
+// programs it starts lose again at their exec (their ids are not root's).
+bool enter_user_namespace() {
+    const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return false;
+    }
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    return true;
+}
+
 // A tmpfs mounted on a scratch folder, in a mount namespace of the test's
-// own when it can have one, so that nothing outlives the test process.
+// own when it can have one (an ordinary user's in a user namespace), so
+// that nothing outlives the test process.
 class SmallFileSystem : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (unshare(CLONE_NEWNS) == 0) {
+        if (unshare(CLONE_NEWNS) == 0 || enter_user_namespace()) {
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
         }
     }
@@ -250,9 +266,10 @@ protected:
     // the system does not allow it.
     bool mount_tmpfs(unsigned long flags, const std::string& options) {
         if (mount("tmpfs", dir_.path().c_str(), "tmpfs", flags, options.c_str()) != 0) {
-            why_not_ =
-                std::string("cannot mount a tmpfs here (privilege: CAP_SYS_ADMIN in a mount namespace): ") +
-                std::strerror(errno);
+            why_not_ = std::string(
+                           "cannot mount a tmpfs here (privilege: CAP_SYS_ADMIN in a mount namespace, or an "
+                           "unprivileged user namespace): ") +
+                       std::strerror(errno);
             return false;
         }
         mounted_ = true;

@@ -78,12 +78,15 @@ copy_tree() {
 }
 
 # configure_copy SOURCE_DIR BUILD_DIR CXX [CMAKE_OPTION...]: configures a
-# copied tree with Ninja, as the project's presets do (warnings are errors),
-# with the given compiler; the output only when it fails.
+# copied tree with Ninja and the given compiler, its warnings errors when
+# the build the test belongs to has them so (GEN4_WERROR, 1 or 0, from
+# the test's environment); the output only when it fails.
 configure_copy() {
     src=$1 bin=$2 cxx=$3
     shift 3
-    if ! log=$("${CMAKE:-cmake}" -S "$src" -B "$bin" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=ON "$@" 2>&1); then
+    werror=OFF
+    [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
+    if ! log=$("${CMAKE:-cmake}" -S "$src" -B "$bin" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror "$@" 2>&1); then
         printf '%s\n' "$log"
         echo "FAILED: configure $src in $bin"
         exit 1
@@ -100,6 +103,35 @@ build_copy() {
     if ! log=$("${CMAKE:-cmake}" --build "$bin" -j 2 $targets 2>&1); then
         printf '%s\n' "$log" | tail -n 60
         echo "FAILED: build in $bin"
+        exit 1
+    fi
+}
+
+# as_user COMMAND...: runs the command as an ordinary user, in the same
+# environment: as nobody when the test runs as root, else as the user
+# running it. ordinary_user
+# names that user, to own what the command must write.
+ordinary_user() {
+    if [ "$(id -u)" -eq 0 ]; then echo nobody; else id -un; fi
+}
+as_user() {
+    if [ "$(id -u)" -eq 0 ]; then
+        need setpriv util-linux
+        setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+            env HOME=/nonexistent USER=nobody LOGNAME=nobody "$@"
+    else
+        "$@"
+    fi
+}
+
+# package_copy TREE BUILD CXX CPACK: a copied tree configured as a release
+# without its tests, built, and packaged with `cpack -G DEB` into BUILD/out.
+package_copy() {
+    configure_copy "$1" "$2" "$3" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    build_copy "$2"
+    if ! log=$(cd "$2" && "$4" -G DEB -B "$2/out" 2>&1); then
+        printf '%s\n' "$log"
+        echo "FAILED: cpack -G DEB in $2"
         exit 1
     fi
 }

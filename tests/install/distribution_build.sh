@@ -77,7 +77,11 @@ for program in "$@"; do
     done
     readelf -dW "$binary" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
     readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
-    nm -D "$binary" | grep -q ' U __[a-z_]*_chk@' || fail "$program calls no checked (fortified) function"
+    # Checked functions need an optimised build (not DEB_BUILD_OPTIONS=noopt).
+    case " $CXXFLAGS " in
+        *" -O0 "*) ;;
+        *) nm -D "$binary" | grep -q ' U __[a-z_]*_chk@' || fail "$program calls no checked (fortified) function" ;;
+    esac
     sections=$(readelf -SW "$binary")
     case $sections in *" .symtab "*) fail "$program is not stripped" ;; esac
     case $sections in *" .comment "*) fail "$program keeps its .comment section" ;; esac
@@ -95,8 +99,10 @@ set -- "$scratch/package"/*.deb
 deb=$1
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
-dpkg-deb -c "$deb" | grep -q ' \./usr/games/gen4_' || fail "the package holds no program in /usr/games"
-dpkg-deb -c "$deb" | grep -q ' \./usr/bin/' && fail "the package still holds /usr/bin"
+# The listing read whole: grep -q would leave dpkg-deb writing into a closed pipe.
+contents=$(dpkg-deb -c "$deb")
+printf '%s\n' "$contents" | grep -q ' \./usr/games/gen4_' || fail "the package holds no program in /usr/games"
+printf '%s\n' "$contents" | grep -q ' \./usr/bin/' && fail "the package still holds /usr/bin"
 dpkg-deb -x "$deb" "$scratch/unpacked"
 signature=$(gzip -dc "$scratch/unpacked/usr/share/doc/gen4/changelog.gz" | grep -m 1 '^ -- ')
 case $signature in

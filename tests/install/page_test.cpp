@@ -242,7 +242,7 @@ TEST(ManualPage, DescriptionGivesEachProgramsFigures) {
 
     for (const auto& [program, params] : sets) {
         SCOPED_TRACE(program);
-        const std::string file(params.output_name);
+        const std::string file(params.output_name.data(), params.output_name.size());
         const auto sample = std::filesystem::path(GEN4_SAMPLES_DIR) / file;
         ASSERT_TRUE(std::filesystem::exists(sample)) << "no sample file " << sample;
         const auto size = std::filesystem::file_size(sample);

@@ -1,58 +1,74 @@
 #!/bin/sh
 # Two copies of the source tree, in folders of different names and depths,
-# each configured, built as a release and packaged with `cpack -G DEB`, the
-# second a few seconds after the first and every step of it, the copy too,
-# at umask 077: the two packages are the same byte for byte. The copies
-# are no repository, so the time in them is the date of the changelog's
-# latest entry; a SOURCE_DATE_EPOCH given is used instead.
+# each configured, built as a release with debug information (-g, which
+# records folders unless the build maps them) and packaged with `cpack -G
+# DEB`, the second a few seconds after the first, at umask 077 and as an
+# ordinary user (nobody when the test runs as root): the two packages are
+# the same byte for byte. The copies are no repository, so the time in
+# them is the date of the changelog's latest entry; a SOURCE_DATE_EPOCH
+# given is used instead, one earlier than the build and one later (which
+# dpkg-deb cannot reach by lowering the staged files' times), and the
+# package is made again with each, as the ordinary user: in the archive
+# itself every entry, every link among them, has that time and is owned by
+# root.
 # usage: reproducible.sh CMAKE CPACK SOURCE_DIR SCRATCH CXX VERSION
 # Exits 77 (skipped) when the Debian tools are not installed, or fails under CI.
 CMAKE=$1 cpack=$2 src=$3 scratch=$4 cxx=$5 version=$6
-. "$(dirname "$0")/checks.sh"
+here=$(dirname "$0")
+. "$here/checks.sh"
 need dpkg dpkg
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
 unset SOURCE_DATE_EPOCH
+CXXFLAGS="${CXXFLAGS:+$CXXFLAGS }-g"
+export CXXFLAGS CMAKE
 arch=$(dpkg --print-architecture)
 deb=gen4_${version}_$arch.deb
+user=$(ordinary_user)
 
 rm -rf "$scratch"
-# package TREE BUILD: copies, configures, builds and packages into BUILD/out.
-package() {
-    copy_tree "$src" "$1"
-    configure_copy "$1" "$2" "$cxx" -DCMAKE_BUILD_TYPE=Release -DGEN4_BUILD_TESTS=OFF
-    build_copy "$2"
-    if ! log=$(cd "$2" && "$cpack" -G DEB -B "$2/out" 2>&1); then
-        printf '%s\n' "$log"
-        echo "FAILED: cpack -G DEB in $2"
-        exit 1
-    fi
-}
-# entry_times DEB: the time of every entry, one line each, in UTC.
-entry_times() {
-    dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time | awk '{ print $4 " " $5 }' | sort -u
+# check_members DEB WHEN: every entry of the package's two archives, its
+# files' and its control files', has the time WHEN (UTC, as tar shows it)
+# and is root's.
+check_members() {
+    listing=$( (dpkg-deb --fsys-tarfile "$1" && dpkg-deb --ctrl-tarfile "$1") |
+        TZ=UTC tar -tv --full-time --numeric-owner --ignore-zeros) || { fail "cannot list $1"; return; }
+    printf '%s\n' "$listing" | grep -q '^l' || fail "$1 holds no link, whose own time the test must see"
+    odd=$(printf '%s\n' "$listing" | awk -v when="$2" '$2 != "0/0" || $4 " " $5 != when')
+    [ -z "$odd" ] || fail "entries of $1 not root's or not at $2 UTC: $(printf '%s\n' "$odd" | head -n 5)"
 }
 
-package "$scratch/one/gen4" "$scratch/one/build"
+copy_tree "$src" "$scratch/one/gen4"
+package_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" "$cpack"
 sleep 2
-(umask 077 && package "$scratch/elsewhere/second-copy/of-gen4" "$scratch/elsewhere/second-copy/build-release") || exit 1
+second=$scratch/elsewhere/second-copy
+(umask 077 && copy_tree "$src" "$second/of-gen4") || exit 1
+[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$scratch/elsewhere"
+as_user sh -c 'umask 077 && . "$1" && CMAKE=$2 && shift 2 && package_copy "$@"' \
+    sh "$here/checks.sh" "$CMAKE" "$second/of-gen4" "$second/build-release" "$cxx" "$cpack" || exit 1
 first=$scratch/one/build/out/$deb
-second=$scratch/elsewhere/second-copy/build-release/out/$deb
-if ! cmp "$first" "$second"; then
+made=$second/build-release/out/$deb
+when=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$src/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M:%S')
+check_members "$first" "$when"
+check_members "$made" "$when"
+if ! cmp "$first" "$made"; then
     dpkg-deb -c "$first" >"$scratch/first.list"
-    dpkg-deb -c "$second" >"$scratch/second.list"
+    dpkg-deb -c "$made" >"$scratch/second.list"
     diff "$scratch/first.list" "$scratch/second.list"
     fail "the two builds made different packages"
 fi
-when=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$src/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M:%S')
-[ "$(entry_times "$first")" = "$when" ] || fail "the times in the package are not the changelog's, $when: $(entry_times "$first")"
 
-# A time the environment gives is the time of every file.
-if ! log=$(cd "$scratch/one/build" && SOURCE_DATE_EPOCH=1234567890 "$cpack" -G DEB -B "$scratch/given" 2>&1); then
-    printf '%s\n' "$log"
-    fail "cpack -G DEB with SOURCE_DATE_EPOCH"
-fi
-[ "$(entry_times "$scratch/given/$deb")" = "2009-02-13 23:31:30" ] ||
-    fail "the times in the package are not SOURCE_DATE_EPOCH's: $(entry_times "$scratch/given/$deb")"
-[ "$failed" -eq 0 ] && echo "the same package twice: $(sha256sum "$first")"
+# A time the environment gives is the time of every entry, whether it is
+# before the build or after it.
+for epoch in 1234567890 $(($(date +%s) + 86400)); do
+    out=$second/given-$epoch
+    if ! log=$(as_user sh -c 'cd "$1" && SOURCE_DATE_EPOCH=$2 "$3" -G DEB -B "$4"' \
+        sh "$second/build-release" "$epoch" "$cpack" "$out" 2>&1); then
+        printf '%s\n' "$log"
+        fail "cpack -G DEB with SOURCE_DATE_EPOCH=$epoch as $user"
+        continue
+    fi
+    check_members "$out/$deb" "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')"
+done
+[ "$failed" -eq 0 ] && echo "the same package twice, with -g, the second as $user: $(sha256sum "$first")"
 exit "$failed"

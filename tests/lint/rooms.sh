@@ -12,7 +12,7 @@ here=$(dirname "$0")
 . "$here/../install/checks.sh"
 . "$here/sources.sh"
 need tsort coreutils
-files=$(sources "$dir" generator platform programs runtime)
+files=$(sources "$dir" base generator platform programs runtime)
 [ -n "$files" ] || { echo "FAILED: no sources found in $dir"; exit 1; }
 
 # The picture: the indented lines that follow "## Layout", their first words.

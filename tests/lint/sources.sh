@@ -6,7 +6,7 @@
 sources() {
     dir=$1
     shift
-    [ "$#" -gt 0 ] || set -- bench generator platform programs runtime tests
+    [ "$#" -gt 0 ] || set -- base bench generator platform programs runtime tests
     top=$(git -C "$dir" rev-parse --show-toplevel 2>/dev/null)
     if [ -n "$top" ] && [ "$top" = "$(cd "$dir" && pwd -P)" ]; then
         git -C "$dir" ls-files -- "$@" | grep -E '\.(c|cpp|h)$'

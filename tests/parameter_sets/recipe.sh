@@ -27,7 +27,7 @@ edit() { cp "$1" "$1.before" && sed -i "$2" "$1" && step "$1" "$3"; }
 edit generator/parameter_sets.h \
     's|^inline constexpr GeneratorParams gen4_7{.*};$|&\ninline constexpr GeneratorParams gen4_8{20, 50, "4_8.tst"};|' \
     "a line in generator/parameter_sets.h"
-edit generator/parameter_sets.h 's|^\(inline constexpr std::array all{.*\)};$|\1, \&gen4_8};|' \
+edit generator/parameter_sets.h 's|^\(inline constexpr base::Array all{.*\)};$|\1, \&gen4_8};|' \
     "the set at the end of all"
 # 2. The entry file, like the others.
 sed 's/gen4_7/gen4_8/g; s/4_7\.tst/4_8.tst/g' programs/gen4_7.cpp >programs/gen4_8.cpp
@@ -42,7 +42,7 @@ awk -v size=20 -v bound=50 -f tests/parameter_sets/reference_matrix.awk >tests/s
 # The page's names and its table follow from the list: the page tests of
 # the copy find gen4_8 there.
 
-configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DGEN4_BUILD_TESTS=ON
+configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 build_copy "$build" generate page_tests
 cmp "$build/tst/4_8.tst" tests/samples/4_8.tst || fail "gen4_8 did not write its sample in $build/tst"
 # The copy's own copies of these two would start this all over again.

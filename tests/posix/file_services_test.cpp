@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 
 using namespace runtime;
@@ -193,8 +194,9 @@ TEST_F(FileServices, AccessDeniedWithoutPermission) {
     fs::permissions(at("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                       fs::perms::others_exec);
     const std::string found = in_child([this] {
-        // Root passes every permission check: run as nobody.
-        if (setgid(65534) != 0 || setuid(65534) != 0) {
+        // Root passes every permission check: it runs as nobody; an
+        // ordinary user is subject to them already.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
             return std::string("skip: cannot become an unprivileged user: ") + std::strerror(errno);
         }
         return mismatch("create over a read-only file", platform::create(at("read_only").c_str()).error, 5) +

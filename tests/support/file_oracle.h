@@ -5,6 +5,8 @@
 // against the test double.
 #pragma once
 
+#include "runtime/stream/text_stream.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,8 @@
 
 namespace oracle {
 
-inline constexpr std::size_t chunk = 128;
+// The bytes of each write of a full buffer.
+inline constexpr std::size_t chunk = runtime::stream_buffer_size;
 
 // The report line `Runtime error DDD at 0000:OOOO.` and CR LF, for a code
 // and the offset of a check location in the image's first segment.

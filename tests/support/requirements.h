@@ -29,7 +29,8 @@ inline bool strict() {
 }
 
 // Prints the reason and adds "test: reason" to the file GEN4_SKIP_LOG
-// names, if any.
+// names, if any, the test under CTest's name of it (GEN4_TEST_PREFIX and
+// the case's own).
 inline void note_skip(const std::string& reason) {
     std::printf("SKIPPED: %s\n", reason.c_str());
     std::fflush(stdout);
@@ -37,9 +38,11 @@ inline void note_skip(const std::string& reason) {
     if (log == nullptr || *log == '\0') {
         return;
     }
+    const char* prefix = std::getenv("GEN4_TEST_PREFIX");
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::ofstream(log, std::ios::app)
-        << (test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() + ": "
+        << (test != nullptr ? std::string(prefix != nullptr ? prefix : "") + test->test_suite_name() + "." +
+                                  test->name() + ": "
                             : std::string())
         << reason << "\n";
 }

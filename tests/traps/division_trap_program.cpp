@@ -16,5 +16,5 @@ volatile int zero = 0;
 int main() {
     start_up();
     const int quotient = divide_by_zero(1);
-    halt(static_cast<std::uint16_t>(quotient));
+    halt(static_cast<uint16_t>(quotient));
 }

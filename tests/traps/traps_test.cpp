@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -136,6 +137,28 @@ std::pair<unsigned long, unsigned long> symbol_in(const char* program, const std
     return found;
 }
 
+// Where the program's image starts, as its first loaded segment's address
+// less that segment's offset in the file (readelf shows them); the places
+// of the traps count from there. Nothing when readelf shows none.
+std::optional<unsigned long> image_start(const char* program) {
+    const std::string command = std::string("readelf -lW ") + program + " 2>/dev/null";
+    FILE* readelf = popen(command.c_str(), "r");
+    if (readelf == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<unsigned long> found;
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), line.size(), readelf) != nullptr) {
+        unsigned long file_offset = 0;
+        unsigned long address = 0;
+        if (!found && std::sscanf(line.data(), " LOAD %lx %lx", &file_offset, &address) == 2) {
+            found = address - file_offset;
+        }
+    }
+    pclose(readelf);
+    return found;
+}
+
 TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachineTrapsOnIt) {
     if (zero_division == ZeroDivision::emulator_sigtrap) {
         e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
@@ -186,8 +209,17 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
     const auto [start_address, size] = symbol_in(GEN4_DIVISION_TRAP_PROGRAM, routine);
     GEN4_REQUIRE(size != 0, "nm could not show the symbol " + routine +
                                 " (Debian package binutils); the place was " + first_place);
-    EXPECT_GE(linear, start_address);
-    EXPECT_LT(linear, start_address + size);
+    const std::optional<unsigned long> image = image_start(GEN4_DIVISION_TRAP_PROGRAM);
+    GEN4_REQUIRE(image.has_value(),
+                 "readelf could not show the program's segments (Debian package binutils)");
+    if (zero_division == ZeroDivision::library_raises) {
+        // The signal carries no place: the report names the routine's
+        // first instruction.
+        EXPECT_EQ(linear, start_address - *image) << std::hex << "__aeabi_idiv0 at " << start_address;
+    } else {
+        EXPECT_GE(linear, start_address - *image);
+        EXPECT_LT(linear, start_address - *image + size);
+    }
 }
 
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {

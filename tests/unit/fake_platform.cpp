@@ -174,12 +174,12 @@ std::uint16_t close(Handle handle) {
     return was_open ? 0 : 6;
 }
 
-Outcome read(Handle handle, std::span<std::uint8_t> into) {
+Outcome read(Handle handle, base::Span<std::uint8_t> into) {
     the_state.calls.push_back({Service::read, handle, into.size(), {}});
     return {0, 0};
 }
 
-Outcome write(Handle handle, std::span<const std::uint8_t> bytes) {
+Outcome write(Handle handle, base::Span<const std::uint8_t> bytes) {
     the_state.calls.push_back({Service::write, handle, bytes.size(), {}});
     std::size_t taken = bytes.size();
     if (const fake::Failure* f = fake::scripted(Service::write); f != nullptr) {
@@ -212,7 +212,7 @@ bool is_standard_handle(Handle handle) {
     return handle <= 4;
 }
 
-void console_write(std::span<const char> text) {
+void console_write(base::Span<const char> text) {
     the_state.calls.push_back({fake::console_service, 1, text.size(), {}});
     the_state.console.append(text.data(), text.size());
 }

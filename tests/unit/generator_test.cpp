@@ -6,6 +6,8 @@
 #include "generator/parameter_sets.h"
 #include "generator/random_source.h"
 #include "generator_fixture.h"
+#include "runtime/frame/frame.h"
+#include "runtime/stream/text_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +88,13 @@ TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
     for (const Figures& f : figures) {
         EXPECT_NE(std::find(parameter_sets::all.begin(), parameter_sets::all.end(), f.params),
                   parameter_sets::all.end())
-            << f.params->output_name << " is not in parameter_sets::all";
+            << std::string(f.params->output_name.data(), f.params->output_name.size())
+            << " is not in parameter_sets::all";
     }
     for (const GeneratorParams* set : parameter_sets::all) {
         SetUp();
         const GeneratorParams& p = *set;
-        const std::string name(p.output_name);
+        const std::string name(p.output_name.data(), p.output_name.size());
         const Figures* f = figures_of(set);
         EXPECT_EQ(run(p), 0);
         const std::string& bytes = fake::state().files[name];
@@ -145,10 +148,10 @@ TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
     }
 }
 
-TEST_F(GeneratorTest, TheFileReachesTheSystemIn128ByteWritesAndTheRestAtTheClose) {
+TEST_F(GeneratorTest, TheFileReachesTheSystemAsTheBufferFillsAndTheRestAtTheClose) {
     EXPECT_EQ(run(parameter_sets::gen4_6), 0);
     std::vector<Service> expected{Service::device_info, Service::create, Service::device_info};
-    expected.insert(expected.end(), 13978 / 128, Service::write);
+    expected.insert(expected.end(), 13978 / stream_buffer_size, Service::write);
     expected.push_back(Service::write);  // 26 bytes, at the close
     expected.push_back(Service::close);
     expected.insert(expected.end(), 19, fake::set_vector_service);
@@ -166,7 +169,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
     const std::string whole = sample("4_7.tst");
     // A write whose last byte is part of a row end, and one that is not.
     std::size_t row_end_write = 0;
-    for (std::size_t k = 1; k * 128 <= whole.size(); ++k) {
+    for (std::size_t k = 1; k * stream_buffer_size <= whole.size(); ++k) {
         if (oracle::site_after_write(whole, k) == check_location::row_end) {
             row_end_write = k;
             break;
@@ -188,12 +191,17 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         {{.service = Service::write, .nth = static_cast<int>(row_end_write), .accepted = 10},
          101,
          check_location::row_end,
-         (row_end_write - 1) * 128 + 10},
-        {{.service = Service::write, .nth = 3, .error = 6}, 6, third_write_site, 2 * 128},
-        {{.service = Service::write, .nth = static_cast<int>(whole.size() / 128 + 1), .accepted = 5},
+         (row_end_write - 1) * stream_buffer_size + 10},
+        {{.service = Service::write, .nth = 3, .error = 6},
+         6,
+         third_write_site,
+         2 * std::size_t{stream_buffer_size}},
+        {{.service = Service::write,
+          .nth = static_cast<int>(whole.size() / stream_buffer_size + 1),
+          .accepted = 5},
          101,
          check_location::close,
-         whole.size() / 128 * 128 + 5},
+         whole.size() / stream_buffer_size * stream_buffer_size + 5},
         {{.service = Service::close, .nth = 1, .error = 6}, 6, check_location::close, whole.size()},
     };
     for (const Case& c : cases) {
@@ -215,6 +223,18 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
             EXPECT_EQ(random_source.random_seed, 0U) << "nothing drawn before a failed create";
         }
     }
+}
+
+// A stack too small for the program's frame: the entry check ends the run
+// before the create, and the report names that check.
+TEST_F(GeneratorTest, AStackThatIsTooSmallIsReportedAtTheEntryCheck) {
+    const std::uint16_t kept_limit = stack_limit;
+    stack_limit = 0xFFFF;
+    const auto status = run(parameter_sets::gen4_4);
+    stack_limit = kept_limit;
+    EXPECT_EQ(status, 202);
+    EXPECT_EQ(fake::state().console, oracle::report(202, check_location::entry));
+    EXPECT_TRUE(fake::state().files.empty()) << "nothing created";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,25 +30,37 @@ struct Step {
 
 using Script = std::vector<Step>;
 
-// The values cover each way an integer can take: one, two and more digits,
-// negative, the extremes, with and without blanks in front.
+// The values cover each way an integer can take: one, two, three and more
+// digits, each side of every bound between them, negative, the extremes;
+// the widths below, at and above the length of each, so that blanks go in
+// front of some and not of others; two characters.
 Script mixed_script() {
     const std::int32_t values[] = {0,
                                    7,
+                                   9,
+                                   10,
                                    42,
                                    99,
                                    100,
                                    955,
+                                   999,
+                                   1000,
+                                   9999,
+                                   10000,
                                    32767,
                                    1000000,
                                    -5,
+                                   -1000,
                                    std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max()};
+    const std::int16_t widths[] = {0, 1, 2, 3, 4, 6, -1};
     Script script;
-    for (int round = 0; round < 12; ++round) {
+    for (std::size_t round = 0; round < 2 * std::size(widths); ++round) {
+        const std::int16_t width = widths[round % std::size(widths)];
         for (const std::int32_t value : values) {
-            script.push_back({Step::Kind::integer, value, static_cast<std::int16_t>(round % 3 == 2 ? 6 : 0)});
-            script.push_back({Step::Kind::character, ' ', static_cast<std::int16_t>(round % 4 == 3 ? 3 : 0)});
+            script.push_back({Step::Kind::integer, value, width});
+            script.push_back(
+                {Step::Kind::character, round % 2 == 0 ? ' ' : ';', widths[(round / 2) % std::size(widths)]});
             script.push_back({Step::Kind::end_statement});
         }
         script.push_back({Step::Kind::end_line});
@@ -118,7 +131,9 @@ const Start starts[] = {
 
 // Runs `lead` bytes and then the script on a fresh stream, through the
 // record's operations or through a cursor, and closes it.
-Outcome run(const Start& start, std::size_t lead, const Script& script, bool through_cursor) {
+// `watch` sees the cursor after each of its steps.
+Outcome run(const Start& start, std::size_t lead, const Script& script, bool through_cursor,
+            const std::function<void(const StreamCursor&)>& watch = {}) {
     fake::reset();
     TextStream stream;
     std::memset(&stream, 0, sizeof stream);
@@ -142,6 +157,9 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
                 case Step::Kind::end_line:
                     cursor.end_line();
                     break;
+            }
+            if (watch) {
+                watch(cursor);
             }
         }
         cursor.write_back();
@@ -185,6 +203,31 @@ TEST(StreamCursor, LeavesWhatTheRecordsOperationsLeaveFromEveryPositionInEverySt
             const Outcome by_record = run(start, lead, script, false);
             const Outcome by_cursor = run(start, lead, script, true);
             ASSERT_EQ(by_cursor, by_record);
+        }
+    }
+}
+
+// The check after a statement through the cursor tests only whether it is
+// on the fast path: that must never hide a pending error, from any position in any
+// state; and in the states that store one, the error is seen.
+TEST(StreamCursor, TakesTheFastPathOnlyWhileNoErrorIsPending) {
+    const Script script = mixed_script();
+    for (const Start& start : starts) {
+        std::size_t errors_seen = 0;
+        for (std::size_t lead = 0; lead < stream_buffer_size; ++lead) {
+            SCOPED_TRACE(std::string(start.name) + ", " + std::to_string(lead) + " bytes ahead");
+            std::size_t step = 0;
+            run(start, lead, script, true, [&](const StreamCursor& cursor) {
+                ++step;
+                errors_seen += io_result != 0 ? 1U : 0U;
+                ASSERT_FALSE(cursor.on_fast_path() && io_result != 0)
+                    << "an error pending after step " << step;
+            });
+        }
+        const std::string name = start.name;
+        if (name.find("pending") != std::string::npos || name.find("fails") != std::string::npos ||
+            name.find("not open") != std::string::npos) {
+            EXPECT_GT(errors_seen, 0U) << name;
         }
     }
 }

@@ -45,7 +45,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
     };
     for (const GeneratorParams* set : parameter_sets::all) {
         const GeneratorParams& p = *set;
-        const std::string name(p.output_name);
+        const std::string name(p.output_name.data(), p.output_name.size());
         const std::string& whole = oracle::sample(name);
         const std::size_t writes = oracle::write_count(whole.size());
         for (const Kind& kind : kinds) {

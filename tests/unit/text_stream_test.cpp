@@ -14,6 +14,11 @@ using platform::Service;
 
 namespace {
 
+// The size of the stream's buffer, which every write-out of a full buffer
+// hands the system; the files' layout of writes rests on its being 128.
+constexpr std::size_t buffer_size = stream_buffer_size;
+static_assert(buffer_size == 128);
+
 class TextStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,16 +51,16 @@ TEST_F(TextStreamTest, BindResetsTheRecordAndKeepsAtMost79CharactersOfTheName) {
     stream.buffer_pos = 7;
     stream.flush_func = [](TextStream&) -> std::uint16_t { return 0; };
     io_result = 42;
-    bind(stream, std::string_view(long_name));
+    bind(stream, base::StringView(long_name));
     EXPECT_EQ(stream.mode, StreamMode::closed);
-    EXPECT_EQ(stream.buffer_size, 128);
+    EXPECT_EQ(stream.buffer_size, stream_buffer_size);
     EXPECT_EQ(stream.buffer_pos, 0);
     EXPECT_EQ(stream.buffer, stream.own_buffer.data());
     EXPECT_EQ(stream.flush_func, nullptr);
     EXPECT_EQ(std::string(stream.name.data()), long_name.substr(0, 79));
     EXPECT_EQ(io_result, 42) << "bind stores no code and clears none";
 
-    bind(stream, std::string_view("ab\0cd", 5));
+    bind(stream, base::StringView("ab\0cd", 5));
     EXPECT_STREQ(stream.name.data(), "ab");
 }
 
@@ -95,13 +100,14 @@ TEST_F(TextStreamTest, ANeverBoundRecordIsRefused) {
 
 TEST_F(TextStreamTest, AFullBufferIsWrittenAtTheByteThatFillsItEvenInsideANumber) {
     create_file();
-    // 127 bytes, then a number whose second digit fills the buffer.
-    write_text(std::string(127, 'a'));
+    // One byte short of a full buffer, then a number whose second digit
+    // fills it.
+    write_text(std::string(buffer_size - 1, 'a'));
     const std::size_t before = fake::state().calls.size();
     write_integer(stream, 4567, 0);
     ASSERT_EQ(fake::state().calls.size(), before + 1);
-    EXPECT_EQ(fake::state().calls.back().count, 128);
-    EXPECT_EQ(file(), std::string(127, 'a') + "4");
+    EXPECT_EQ(fake::state().calls.back().count, buffer_size);
+    EXPECT_EQ(file(), std::string(buffer_size - 1, 'a') + "4");
     EXPECT_EQ(stream.buffer_pos, 3) << "the rest of the number waits in the emptied buffer";
 }
 
@@ -110,7 +116,10 @@ TEST_F(TextStreamTest, AFileReceivesFullWritesAndTheRemainderAtClose) {
         std::size_t length;
         std::vector<std::size_t> writes;
     };
-    for (const Case& c : {Case{300, {128, 128, 44}}, Case{256, {128, 128, 0}}, Case{0, {0}}}) {
+    const Case cases[] = {{2 * buffer_size + 44, {buffer_size, buffer_size, 44}},
+                          {2 * buffer_size, {buffer_size, buffer_size, 0}},
+                          {0, {0}}};
+    for (const Case& c : cases) {
         SetUp();
         create_file();
         std::string text;
@@ -129,12 +138,12 @@ TEST_F(TextStreamTest, AFileReceivesFullWritesAndTheRemainderAtClose) {
     }
 }
 
-TEST_F(TextStreamTest, AFileOfAMultipleOf128GetsAZeroByteWriteAtClose) {
+TEST_F(TextStreamTest, AFileThatFillsTheBufferExactlyGetsAZeroByteWriteAtClose) {
     create_file();
-    write_text(std::string(256, 'z'));
+    write_text(std::string(2 * buffer_size, 'z'));
     close(stream);
-    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 128, 0}));
-    EXPECT_EQ(file(), std::string(256, 'z'));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{buffer_size, buffer_size, 0}));
+    EXPECT_EQ(file(), std::string(2 * buffer_size, 'z'));
 }
 
 TEST_F(TextStreamTest, IntegersAndCharactersAreRightAlignedInTheirWidth) {
@@ -175,7 +184,7 @@ TEST_F(TextStreamTest, IntegersAndCharactersAreRightAlignedInTheirWidth) {
 TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     create_file();
     fake::state().failures.push_back({.service = Service::write, .nth = 1, .error = 5});
-    write_text(std::string(127, 'a'));
+    write_text(std::string(buffer_size - 1, 'a'));
     write_integer(stream, 12, 0);  // fills the buffer after "1"; the write fails
     EXPECT_EQ(io_result, 5);
     EXPECT_EQ(stream.buffer_pos, 1) << "the rest of the item still went in";
@@ -186,7 +195,7 @@ TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     EXPECT_EQ(io_result, 5);
     // The close still writes out what waits and closes the handle.
     close(stream);
-    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 1}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{buffer_size, 1}));
     EXPECT_EQ(file(), "2");
     EXPECT_EQ(stream.mode, StreamMode::closed);
     EXPECT_EQ(io_result, 5);
@@ -214,7 +223,7 @@ TEST_F(TextStreamTest, WritesOnAStreamNotOpenForOutputStore105Once) {
 TEST_F(TextStreamTest, AShortWriteIs101OnADiskFileAndNoErrorOnADevice) {
     create_file();
     fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 100});
-    write_text(std::string(128, 'q'));
+    write_text(std::string(buffer_size, 'q'));
     EXPECT_EQ(io_result, 101);
     EXPECT_EQ(file(), std::string(100, 'q'));
 
@@ -252,12 +261,12 @@ TEST_F(TextStreamTest, ALineEndIsFlushedOnADeviceEvenWhenTheFullBufferFailed) {
     create(stream);
     write_char(stream, 'a', 0);
     end_statement(stream);
-    for (int k = 0; k < 127; ++k) {
+    for (std::size_t k = 0; k < buffer_size - 1; ++k) {
         write_char(stream, 'b', 0);
     }
     fake::state().failures.push_back({.service = Service::write, .nth = 2, .error = 5});
     end_line(stream);  // CR fills the buffer, its write fails; LF goes in; then the flush
-    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{1, 128, 1}));
+    EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{1, buffer_size, 1}));
     EXPECT_EQ(fake::state().standard_out, "a\n");
     EXPECT_EQ(io_result, 5);
 }

@@ -98,7 +98,7 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
         std::size_t file_length;  // what the file holds at the end
     };
     const Case cases[] = {
-        {"one break: the write's bytes are written first", 1, 128},
+        {"one break: the write's bytes are written first", 1, stream_buffer_size},
         {"two breaks: the second abandons the write", 2, 0},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
         EXPECT_TRUE(fake::state().open_files.empty());
         // The broken write, then the termination's one write-out, taken
         // once: the break does not start the termination a second time.
-        EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{128, 0}));
+        EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{stream_buffer_size, 0}));
     }
 }
 

@@ -12,6 +12,14 @@
 //                               reads it, so its writes block; after 300 ms
 //                               it writes "ready" on standard error and
 //                               waits for a real Ctrl-C (under Wine: SIGINT).
+//   break_probe <file> before_create
+//                               a thread of the probe calls the console
+//                               control routine before the create, which
+//                               then hands the break over; the probe ends
+//                               with 1 if the create returns.
+//
+// After `direct` or `before_create`, the word `ctrl_break` makes the event
+// the routine is called with Ctrl-Break instead of Ctrl-C.
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
 #include "runtime/frame/frame.h"
@@ -30,6 +38,7 @@ constexpr std::uint16_t site_write = 0x0002;
 
 std::atomic<std::uint32_t> handed{0};
 bool direct = false;
+DWORD event = CTRL_C_EVENT;
 
 void say(const char* text) {
     DWORD put = 0;
@@ -46,7 +55,12 @@ DWORD WINAPI trigger(void*) {
     std::snprintf(line, sizeof line, "handed %u at %llu\n", static_cast<unsigned>(handed.load()),
                   static_cast<unsigned long long>(GetTickCount64()));
     say(line);
-    platform::windows::console_control(CTRL_C_EVENT);
+    platform::windows::console_control(event);
+    return 0;
+}
+
+DWORD WINAPI break_now(void*) {
+    platform::windows::console_control(event);  // never returns
     return 0;
 }
 
@@ -65,14 +79,28 @@ int main(int argc, char** argv) {
         return 2;
     }
     direct = std::strcmp(argv[2], "direct") == 0;
-    if (!direct && CreateNamedPipeA(argv[1], PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0,
-                                    nullptr) == INVALID_HANDLE_VALUE) {
+    const bool before_create = std::strcmp(argv[2], "before_create") == 0;
+    if (argc > 3 && std::strcmp(argv[3], "ctrl_break") == 0) {
+        event = CTRL_BREAK_EVENT;
+    }
+    if (!direct && !before_create &&
+        CreateNamedPipeA(argv[1], PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr) ==
+            INVALID_HANDLE_VALUE) {
         return 3;
     }
     start_up();
+    if (before_create) {
+        CreateThread(nullptr, 0, break_now, nullptr, 0, nullptr);
+        for (int waited = 0; !platform::windows::break_pending() && waited < 5000; ++waited) {
+            Sleep(1);
+        }
+    }
     bind(standard_output, argv[1]);
     create(standard_output);
     check_io(site_create);
+    if (before_create) {
+        halt(1);
+    }
     CreateThread(nullptr, 0, trigger, nullptr, 0, nullptr);
     for (std::int32_t k = 1;; ++k) {
         write_integer(standard_output, k, 0);

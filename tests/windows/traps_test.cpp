@@ -21,7 +21,7 @@ std::string test_name() {
 
 class DivisionTrap : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(DivisionTrap, EndsWith200AtTheSameNonZeroPlaceInsideTheDividingFunction) {
+TEST_P(DivisionTrap, EndsWith200AtTheDividingInstruction) {
     const std::regex form(R"(Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
     const std::string dir = windows_test::scratch_dir(test_name());
     std::string first_place;
@@ -37,19 +37,23 @@ TEST_P(DivisionTrap, EndsWith200AtTheSameNonZeroPlaceInsideTheDividingFunction) 
         } else {
             EXPECT_EQ(text, first_place) << "the same on every run";
         }
-        // segment * 16 + offset is the byte offset from the image base: it
-        // lies in the code of the function that divides.
+        // segment * 16 + offset is the byte offset from the image base: that
+        // of the dividing instruction, inside the function that divides.
         unsigned long begin = 0;
         unsigned long end = 0;
-        ASSERT_EQ(std::sscanf(r.err.c_str(), "%lx %lx", &begin, &end), 2) << r.err;
+        unsigned long instruction = 0;
+        ASSERT_EQ(std::sscanf(r.err.c_str(), "%lx %lx %lx", &begin, &end, &instruction), 3) << r.err;
         const unsigned long linear =
             std::stoul(place[1].str(), nullptr, 16) * 16 + std::stoul(place[2].str(), nullptr, 16);
-        EXPECT_GE(linear, begin);
-        EXPECT_LT(linear, end);
+        EXPECT_EQ(linear, instruction) << std::hex << "the dividing instruction at " << instruction;
+        EXPECT_GE(instruction, begin);
+        EXPECT_LT(instruction, end);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrap, ::testing::Values("zero", "overflow"));
+// Behind a handler the program registered first, before the run-time
+// started: the run-time's division handler goes ahead of it all the same.
+INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrap, ::testing::Values("zero", "overflow", "zero_behind_a_handler"));
 
 // The system may report a quotient that does not fit by a code of its own
 // (under Wine every division trap comes as a division by zero): that code
@@ -162,12 +166,20 @@ unsigned long handed(const Result& r) {
     return std::sscanf(r.err.c_str(), "handed %lu", &n) == 1 ? n : 0;
 }
 
-TEST(KeyboardBreak, AWriteNobodyReadsIsInterruptedAndTheProgramEndsWith255) {
+// Each keyboard break test runs over both events the console routine
+// takes as a break: Ctrl-C and Ctrl-Break.
+class KeyboardBreak : public ::testing::TestWithParam<const char*> {
+protected:
+    // The probe's arguments after its file.
+    static std::string mode(const char* name) { return std::string(" ") + name + " " + GetParam(); }
+};
+
+TEST_P(KeyboardBreak, AWriteNobodyReadsIsInterruptedAndTheProgramEndsWith255) {
     const std::string name = pipe_name();
     Pipe pipe(name);
     ASSERT_TRUE(pipe.made());
     const std::string dir = windows_test::scratch_dir(test_name());
-    Child probe({GEN4_BREAK_PROBE, name + " direct", dir});
+    Child probe({GEN4_BREAK_PROBE, name + mode("direct"), dir});
     const Result r = probe.wait(3000);
     EXPECT_TRUE(r.ended) << "still blocked 3 s after its start";
     EXPECT_EQ(r.status, 255U);
@@ -180,12 +192,12 @@ TEST(KeyboardBreak, AWriteNobodyReadsIsInterruptedAndTheProgramEndsWith255) {
     EXPECT_EQ(got, probe_text(got.size())) << "a prefix of what was handed to the stream";
 }
 
-TEST(KeyboardBreak, ASlowReaderGetsEveryByteHandedBeforeTheBreakAndThenTheEnd) {
+TEST_P(KeyboardBreak, ASlowReaderGetsEveryByteHandedBeforeTheBreakAndThenTheEnd) {
     const std::string name = pipe_name();
     Pipe pipe(name);
     ASSERT_TRUE(pipe.made());
     const std::string dir = windows_test::scratch_dir(test_name());
-    Child probe({GEN4_BREAK_PROBE, name + " direct", dir});
+    Child probe({GEN4_BREAK_PROBE, name + mode("direct"), dir});
     std::string got;
     bool timed_out = false;
     std::thread reader([&] { got = pipe.read_to_end(32, 5, 10000, timed_out); });
@@ -203,9 +215,9 @@ TEST(KeyboardBreak, ASlowReaderGetsEveryByteHandedBeforeTheBreakAndThenTheEnd) {
 // A write to a regular file always finishes, so the break is taken after
 // it: a break while the probe writes a file ends it at once. (The probe
 // writes some megabytes a second; the file goes at the end.)
-TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
+TEST_P(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     const std::string dir = windows_test::scratch_dir(test_name());
-    Child probe({GEN4_BREAK_PROBE, "probe.tst direct", dir});
+    Child probe({GEN4_BREAK_PROBE, "probe.tst" + mode("direct"), dir});
     const Result r = probe.wait(2500);
     const ULONGLONG ended_at = GetTickCount64();
     EXPECT_TRUE(r.ended) << "still writing 2.5 s after its start";
@@ -223,9 +235,23 @@ TEST(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     DeleteFileA(file.c_str());
 }
 
+// A break recorded before the create is delivered there, outside any
+// write: the run ends with 255 in silence, and no file is made.
+TEST_P(KeyboardBreak, ABreakBeforeTheCreateEndsTheRunThere) {
+    const std::string dir = windows_test::scratch_dir(test_name());
+    const Result r = windows_test::run({GEN4_BREAK_PROBE, "probe.tst" + mode("before_create"), dir}, 5000);
+    EXPECT_TRUE(r.ended) << "still running 5 s after its start";
+    EXPECT_EQ(r.status, 255U);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(GetFileAttributesA((dir + "/probe.tst").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the file was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, KeyboardBreak, ::testing::Values("ctrl_c", "ctrl_break"));
+
 // Every break recorded is delivered, one handler call each, so that the
 // run-time takes the second at once; two say all there is to say.
-TEST(KeyboardBreak, EachRecordedBreakIsOneHandlerCallUpToTwo) {
+TEST(BreakDelivery, EachRecordedBreakIsOneHandlerCallUpToTwo) {
     const std::string dir = windows_test::scratch_dir(test_name());
     for (const auto& [breaks, calls] : {std::pair{1, 1U}, std::pair{2, 2U}, std::pair{3, 2U}}) {
         const Result r = windows_test::run({GEN4_BREAK_COUNT_PROBE, std::to_string(breaks), dir}, 5000);

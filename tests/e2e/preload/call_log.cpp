@@ -6,6 +6,8 @@
 // the standard handles), a close of that file really closes it and then
 // fails with EINTR, as a close the system interrupts after it has released
 // the descriptor.
+// With GEN4_SHORT_WRITES set to a number, a write on a descriptor above the
+// standard handles takes at most that many bytes, as a system may.
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -98,9 +100,23 @@ bool log_call(const char* call, int fd) {
 
 }  // namespace
 
+// The bytes a write may take, from GEN4_SHORT_WRITES; 0 for no limit.
+std::size_t write_limit() {
+    const char* limit = getenv("GEN4_SHORT_WRITES");
+    std::size_t bytes = 0;
+    for (; limit != nullptr && *limit >= '0' && *limit <= '9'; ++limit) {
+        bytes = bytes * 10 + static_cast<std::size_t>(*limit - '0');
+    }
+    return bytes;
+}
+
 extern "C" ssize_t write(int fd, const void* bytes, std::size_t count) {
     if (fd > last_standard_fd) {
         log_call("write", fd);
+        const std::size_t limit = write_limit();
+        if (limit != 0 && count > limit) {
+            count = limit;
+        }
     }
     return static_cast<ssize_t>(syscall(SYS_write, fd, bytes, count));
 }
