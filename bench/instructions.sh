@@ -19,7 +19,7 @@ instructions() { callgrind_counts "$1" | awk 'NR == 2 { print $1 }'; }
 
 declare -A program_count limit_count size
 printf '%-8s %12s %12s %7s %12s\n' program instructions "C writer" ratio limit
-# name order bound file
+# name order bound file, a line a program, as the build lists them
 while read -r name order bound file; do
     build_references "$work/$name" "$order" "$bound" "$file"
     sample=$source_dir/tests/samples/$file
@@ -31,12 +31,7 @@ while read -r name order bound file; do
     limit=$(instructions "$work/$name/limit")
     program_count[$name]=$program limit_count[$name]=$limit size[$name]=$(wc -c <"$sample")
     printf '%-8s %12s %12s %7s %12s\n' "$name" "$program" "$c_writer" "$(ratio "$program" "$c_writer")" "$limit"
-done <<'SETS'
-gen4_4 10 700 4_4.tst
-gen4_5 15 900 4_5.tst
-gen4_6 60 955 4_6.tst
-gen4_7 99 99 4_7.tst
-SETS
+done <"$build/programs.txt"
 
 bytes=$((size[gen4_7] - size[gen4_4]))
 per_byte() { awk -v a="$1" -v b="$2" -v n="$bytes" 'BEGIN { printf "%.2f", (a - b) / n }'; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Two large parameter sets, made by the README's "Adding a parameter set"
+# Two large parameter sets, made by "Adding a parameter set" (docs/design.md)
 # in a copy of the tree (gen4_8 of order ORDER, by default 1000, and gen4_9
 # of order 300, both of bound BOUND, by default 999), against the C writer
 # and the limit (instructions.sh says what they are):

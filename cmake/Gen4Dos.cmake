@@ -1,26 +1,10 @@
-# How the programs are made as MS-DOS .COM files (with the toolchain file
-# cmake/dos-i386.cmake): the same generator, run-time and entry sources as
-# on the hosts, the backend of platform/dos, no C or C++ library.
-
-include(Gen4Warnings)
-include(Gen4Sources)
+# How a program is made as an MS-DOS .COM file (GEN4_PLATFORM dos, which
+# the toolchain file cmake/dos-i386.cmake chooses), from the libraries that
+# gen4_add_code_libraries (Gen4Targets.cmake) builds for every backend: the
+# same generator, run-time and entry sources as on the hosts, the backend of
+# platform/dos, no C or C++ library.
 
 set(GEN4_DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/platform/dos/com.ld")
-
-# The start-up code and the memory functions go into every .COM;
-# gen4_platform, gen4_runtime and gen4_generator into those that use them.
-function(gen4_dos_add_code_libraries)
-  add_library(gen4_dos_start OBJECT ${GEN4_DOS_START_SOURCES})
-  add_library(gen4_runtime STATIC ${GEN4_RUNTIME_SOURCES})
-  add_library(gen4_platform STATIC ${GEN4_PLATFORM_SOURCES_dos})
-  add_library(gen4_generator STATIC ${GEN4_GENERATOR_SOURCES})
-
-  foreach(target gen4_dos_start gen4_runtime gen4_platform gen4_generator)
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
-    target_compile_options(${target} PRIVATE ${GEN4_WARNINGS})
-  endforeach()
-  target_link_libraries(gen4_generator PUBLIC gen4_runtime)
-endfunction()
 
 # gen4_add_dos_com(<name> SOURCES <file>... [LIBRARIES <target>...]
 #                  [DIRECTORY <folder>])

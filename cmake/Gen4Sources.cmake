@@ -1,6 +1,7 @@
 # The sources of each library, named once for every build, in the order of
-# their paths (the order of the archives' members, and so of the programs'
-# layout). A file added to a library is added here.
+# the archives' members, and so of the programs' layout: a file added to a
+# library is added here, at the end of its list, so that the layout of what
+# was there stays as it was.
 
 set(GEN4_RUNTIME_SOURCES
   runtime/frame/error_report.cpp
@@ -10,16 +11,15 @@ set(GEN4_RUNTIME_SOURCES
   runtime/stream/item_writes.cpp
   runtime/stream/stream_backing.cpp
   runtime/stream/text_stream.cpp
-  runtime/traps/traps.cpp)
+  runtime/frame/traps.cpp)
 
 set(GEN4_GENERATOR_SOURCES
   generator/random_source.cpp
   generator/run_generator.cpp)
 
-# A backend's, by its folder under platform/. The host backends share the
-# table that stands in for the interrupt vectors.
+# A backend's, by its folder under platform/, the value of GEN4_PLATFORM.
+# The host backends share the code of platform/host/.
 set(GEN4_PLATFORM_SOURCES_posix
-  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/posix/error_numbers.cpp
@@ -29,7 +29,6 @@ set(GEN4_PLATFORM_SOURCES_posix
   platform/posix/vectors.cpp
   platform/posix/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_windows
-  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/windows/console_break.cpp
@@ -40,7 +39,7 @@ set(GEN4_PLATFORM_SOURCES_windows
   platform/windows/vectors.cpp
   platform/windows/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_dos
-  platform/dos/entries.cpp
+  platform/dos/stubs.cpp
   platform/dos/file_services.cpp
   platform/dos/process.cpp
   platform/dos/vectors.cpp)

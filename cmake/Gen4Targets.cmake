@@ -1,17 +1,37 @@
-# How the generator, the run-time and its platform layer are built, and how
-# one program is made of them. Every installed path is one of
-# GNUInstallDirs' (CMAKE_INSTALL_BINDIR and the others), which a
-# distribution sets as it likes.
+# How the generator, the run-time and its platform layer are built on every
+# backend, and how one host program is made of them (an MS-DOS one:
+# Gen4Dos.cmake). Every installed path is one of GNUInstallDirs'
+# (CMAKE_INSTALL_BINDIR and the others), which a distribution sets as it
+# likes.
 
 include(GNUInstallDirs)
+
+# The backend, a folder of platform/: the one setting that tells the builds
+# apart. A toolchain file may choose it (cmake/dos-i386.cmake chooses dos,
+# cmake/mingw-w64-x86_64.cmake windows); otherwise the system built for does.
+if(WIN32)
+  set(gen4_platform_default windows)
+else()
+  set(gen4_platform_default posix)
+endif()
+set(GEN4_PLATFORM "${gen4_platform_default}" CACHE STRING "The platform backend: posix, windows or dos")
+set_property(CACHE GEN4_PLATFORM PROPERTY STRINGS posix windows dos)
+if(NOT GEN4_PLATFORM MATCHES "^(posix|windows|dos)$")
+  message(FATAL_ERROR "GEN4_PLATFORM is '${GEN4_PLATFORM}'; it is one of posix, windows and dos")
+endif()
 
 include(Gen4Warnings)
 include(Gen4Sources)
 include(Gen4Musl)
+if(GEN4_PLATFORM STREQUAL "dos")
+  include(Gen4Dos)
+endif()
 
 # CMake takes CXXFLAGS and LDFLAGS from the environment at the first
 # configure, but not CPPFLAGS, where a distribution puts its preprocessor
-# flags (dpkg-buildflags: -D_FORTIFY_SOURCE=2). They are taken the same way.
+# flags (dpkg-buildflags: -D_FORTIFY_SOURCE=2). They are taken the same way
+# on a host; an MS-DOS build, which has no C library to check its calls,
+# takes only its toolchain file's.
 set(GEN4_CPPFLAGS "$ENV{CPPFLAGS}" CACHE STRING
   "Preprocessor flags for every compile; CPPFLAGS of the environment at the first configure")
 
@@ -36,20 +56,22 @@ function(gen4_follow_environment_flags variable entry init)
   endif()
   set(${kept} "${${entry}}" CACHE INTERNAL "${entry} after the last configure")
 endfunction()
-gen4_follow_environment_flags(CXXFLAGS CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS_INIT}")
-gen4_follow_environment_flags(LDFLAGS CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS_INIT}")
-gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
-separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
-# Unless CXXFLAGS carry them already, as debhelper gives them.
-string(FIND " ${CMAKE_CXX_FLAGS} " " ${GEN4_CPPFLAGS} " within)
-if(within LESS 0)
-  add_compile_options(${gen4_cppflags})
+if(NOT GEN4_PLATFORM STREQUAL "dos")
+  gen4_follow_environment_flags(CXXFLAGS CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS_INIT}")
+  gen4_follow_environment_flags(LDFLAGS CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS_INIT}")
+  gen4_follow_environment_flags(CPPFLAGS GEN4_CPPFLAGS "")
+  separate_arguments(gen4_cppflags UNIX_COMMAND "${GEN4_CPPFLAGS}")
+  # Unless CXXFLAGS carry them already, as debhelper gives them.
+  string(FIND " ${CMAKE_CXX_FLAGS} " " ${GEN4_CPPFLAGS} " within)
+  if(within LESS 0)
+    add_compile_options(${gen4_cppflags})
+  endif()
+  # Debug information names no folder of this build or of its sources; the
+  # links too, where link-time optimisation compiles once more.
+  set(gen4_prefix_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+  add_compile_options(${gen4_prefix_maps})
+  add_link_options(${gen4_prefix_maps})
 endif()
-# Debug information names no folder of this build or of its sources; the
-# links too, where link-time optimisation compiles once more.
-set(gen4_prefix_maps "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
-add_compile_options(${gen4_prefix_maps})
-add_link_options(${gen4_prefix_maps})
 
 # 64-bit file offsets wherever the system leaves the choice (32-bit Linux):
 # with 32-bit ones an existing file over 2 GiB cannot even be opened to be
@@ -67,21 +89,23 @@ set(GEN4_CODE_FLAGS -fno-exceptions -fno-rtti)
 option(GEN4_SANITIZERS "With the tests, build and test the code under the sanitizers too" ON)
 set(GEN4_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
-if(WIN32)
-  set(GEN4_PLATFORM_BACKEND windows)
-else()
-  set(GEN4_PLATFORM_BACKEND posix)
-endif()
-
-# gen4_add_code_libraries(<suffix> [SANITIZE]) defines
-#   gen4_runtime<suffix>, gen4_platform<suffix> and gen4_generator<suffix>.
+# gen4_add_code_libraries(<suffix> [SANITIZE]) defines, on every backend,
+#   gen4_runtime<suffix>, gen4_platform<suffix> (the sources of
+#   GEN4_PLATFORM's folder) and gen4_generator<suffix>; on MS-DOS also
+#   gen4_dos_start, the start-up code and the memory functions that go into
+#   every .COM (gen4_add_dos_com).
 function(gen4_add_code_libraries suffix)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE;MUSL" "" "")
+  set(libraries gen4_runtime gen4_platform gen4_generator)
+  if(GEN4_PLATFORM STREQUAL "dos")
+    add_library(gen4_dos_start${suffix} OBJECT ${GEN4_DOS_START_SOURCES})
+    list(PREPEND libraries gen4_dos_start)
+  endif()
   add_library(gen4_runtime${suffix} STATIC ${GEN4_RUNTIME_SOURCES})
-  add_library(gen4_platform${suffix} STATIC ${GEN4_PLATFORM_SOURCES_${GEN4_PLATFORM_BACKEND}})
+  add_library(gen4_platform${suffix} STATIC ${GEN4_PLATFORM_SOURCES_${GEN4_PLATFORM}})
   add_library(gen4_generator${suffix} STATIC ${GEN4_GENERATOR_SOURCES})
 
-  foreach(lib gen4_runtime gen4_platform gen4_generator)
+  foreach(lib IN LISTS libraries)
     set(target ${lib}${suffix})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE ${GEN4_WARNINGS} ${GEN4_CODE_FLAGS})
@@ -117,9 +141,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILE_OPTIONS_IPO STRE
 endif()
 # Every configuration but Debug has it: Release, and a distribution's own
 # (None, or none at all); CMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF turns it
-# off everywhere.
+# off everywhere. An MS-DOS build goes without: each of its files is
+# compiled for size on its own, and its .COM files are what that makes.
 function(gen4_optimise_across_files target)
-  if(DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION AND NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION)
+  if(GEN4_PLATFORM STREQUAL "dos" OR
+     (DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION AND NOT CMAKE_INTERPROCEDURAL_OPTIMIZATION))
     return()
   endif()
   set_target_properties(${target} PROPERTIES
@@ -183,7 +209,7 @@ endfunction()
 # `cmake --install --strip`, and CPack, which strips too, also drop the
 # compiler's version notes (.comment), as a distribution's strip does.
 function(gen4_strip_comment_on_install target)
-  if(NOT CMAKE_STRIP OR WIN32)
+  if(NOT CMAKE_STRIP OR NOT GEN4_PLATFORM STREQUAL "posix")
     return()
   endif()
   if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")

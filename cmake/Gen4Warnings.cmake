@@ -9,8 +9,8 @@ set(GEN4_WARNINGS
   -Wold-style-cast -Wnon-virtual-dtor)
 if(GEN4_WERROR)
   list(APPEND GEN4_WARNINGS -Werror)
-  if(GEN4_DOS)
-    # The MS-DOS backend's entries are assembly, where a push or pop of the
+  if(GEN4_PLATFORM STREQUAL "dos")
+    # The MS-DOS backend's interrupt stubs are assembly, where a push or pop of the
     # wrong size is only the assembler's warning (the linker's warnings are
     # errors there anyway: gen4_add_dos_com).
     list(APPEND GEN4_WARNINGS -Wa,--fatal-warnings)

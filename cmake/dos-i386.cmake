@@ -7,7 +7,7 @@
 # program with the linker script platform/dos/com.ld.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
-set(GEN4_DOS ON)
+set(GEN4_PLATFORM dos CACHE STRING "The platform backend: posix, windows or dos")
 
 set(CMAKE_CXX_COMPILER g++)
 

@@ -6,6 +6,7 @@
 # how the Windows tests run here.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(GEN4_PLATFORM windows CACHE STRING "The platform backend: posix, windows or dos")
 
 # The compilers of the POSIX thread model: their C++ library has std::mutex
 # and std::thread, which the Windows tests (and GoogleTest) use. The

@@ -26,8 +26,8 @@ void fill_matrix(WeightMatrix& matrix, uint16_t max_weight) {
 }
 
 // The body. The statements' items and checks are in line in it (the
-// cursor); the rare ways, the record's operations and the termination, are
-// calls.
+// cursor's fast paths); the slow paths, the record's operations and the
+// termination, are calls.
 [[noreturn]] void generate(const GeneratorParams& params, WeightMatrix matrix) {
     using namespace runtime;
 
@@ -40,25 +40,25 @@ void fill_matrix(WeightMatrix& matrix, uint16_t max_weight) {
 
     fill_matrix(matrix, params.max_weight);
 
-    // The statements go in through a cursor held in registers; the record
-    // is brought up to date wherever anything else can see it.
+    // The statements go in through a cursor held in registers; the cursor
+    // is written back into the record wherever anything else can see it.
     StreamCursor output(standard_output);
     const int16_t n = matrix.order();
     output.write_integer(n, 0);
     output.end_line();
-    output.check_io(check_location::first_line);
+    output.check_statement<check_io>(check_location::first_line);
 
     for (int16_t i = 1; i <= n; ++i) {
         for (int16_t j = 1; j <= n; ++j) {
             output.write_integer(matrix.at(i, j), 0);
             output.write_char(' ', 0);
             output.end_statement();
-            output.check_io(check_location::element);
+            output.check_statement<check_io>(check_location::element);
         }
         output.end_line();
-        output.check_io(check_location::row_end);
+        output.check_statement<check_io>(check_location::row_end);
     }
-    output.hand_back();
+    output.write_back();
 
     close(standard_output);
     check_io(check_location::close);

@@ -9,7 +9,18 @@
 // run-time: its handlers reach a backend only as pointers (vectors.h).
 //
 // A backend lives in a folder of its own beside this file; the unit tests
-// link a test double in its place.
+// link a test double in its place. It supplies every function declared
+// here and in vectors.h. A build without a C library (MS-DOS) asks two
+// things more of its backend:
+//   - the process's entry, which calls `int main()` and ends the process
+//     with its value when it returns;
+//   - the memory functions of the C library that the run-time calls,
+//     memset and memcpy (std::memset, std::memcpy), and those the compiler
+//     may call on its own for a copy, a fill or a comparison, memmove and
+//     memcmp, each as the C standard defines it.
+// The host backends (platform/posix, platform/windows) share the code of
+// platform/host/, and supply what it asks of them in turn
+// (platform/host/backend.h).
 #pragma once
 
 #include "base/span.h"
@@ -28,7 +39,7 @@ struct Outcome {
     uint16_t value;
 };
 
-// Service numbers, as a device-error handler sees them: the number of the
+// Service numbers, as a critical-error handler sees them: the number of the
 // service that met the error.
 enum class Service : uint8_t {
     create = 0x3C,

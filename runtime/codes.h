@@ -41,7 +41,7 @@ inline constexpr uint16_t keyboard_break = 255;
 
 }  // namespace runtime::codes
 
-// The device's own error numbers, as a device-error handler receives them;
+// The device's own error numbers, as a critical-error handler receives them;
 // the ones the host backends map their failures to.
 namespace runtime::device_errors {
 inline constexpr uint8_t write_protected = 0;

@@ -1,10 +1,10 @@
 // The interrupt vectors under DOS: read with function 35h, set with 25h.
-// While the run-time has one of the four, it points at an entry of this
-// backend (entries.cpp), which calls the run-time's handler.
+// While the run-time has one of the four, it points at a stub of this
+// backend (stubs.cpp), which calls the run-time's handler.
 #include "platform/vectors.h"
 
-#include "platform/dos/entries.h"
 #include "platform/dos/int21.h"
+#include "platform/dos/stubs.h"
 
 namespace platform {
 
@@ -19,16 +19,16 @@ uint16_t code_segment() {
     return segment;
 }
 
-void point_at(uint8_t number, void (*entry)()) {
+void point_at(uint8_t number, void (*stub)()) {
     set_vector(number,
-               {dos::low_word(dos::near_address(reinterpret_cast<const void*>(entry))), code_segment()});
+               {dos::low_word(dos::near_address(reinterpret_cast<const void*>(stub))), code_segment()});
 }
 
-// Gives the entry the handler it calls, then points the vector at the entry.
+// Gives the stub the handler it calls, then points the vector at the stub.
 template <typename Handler>
-void route(uint8_t number, void (*entry)(), Handler& entry_calls, Handler handler) {
-    entry_calls = handler;
-    point_at(number, entry);
+void route(uint8_t number, void (*stub)(), Handler& stub_calls, Handler handler) {
+    stub_calls = handler;
+    point_at(number, stub);
 }
 
 }  // namespace
@@ -67,19 +67,19 @@ void set_vector(uint8_t number, FarPointer to) {
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    route(division_trap_vector, gen4_dos_division_entry, gen4_dos_division_handler, handler);
+    route(division_trap_vector, gen4_dos_division_stub, gen4_dos_division_handler, handler);
 }
 
 void set_break_handler(BreakHandler handler) {
-    route(break_vector, gen4_dos_break_entry, gen4_dos_break_handler, handler);
+    route(break_vector, gen4_dos_break_stub, gen4_dos_break_handler, handler);
 }
 
-void set_device_error_handler(DeviceErrorHandler handler) {
-    route(device_error_vector, gen4_dos_device_error_entry, gen4_dos_device_error_handler, handler);
+void set_critical_error_handler(CriticalErrorHandler handler) {
+    route(critical_error_vector, gen4_dos_critical_error_stub, gen4_dos_critical_error_handler, handler);
 }
 
 void set_overlay_trap_handler(TrapHandler handler) {
-    route(overlay_trap_vector, gen4_dos_overlay_entry, gen4_dos_overlay_handler, handler);
+    route(overlay_trap_vector, gen4_dos_overlay_stub, gen4_dos_overlay_handler, handler);
 }
 
 }  // namespace platform

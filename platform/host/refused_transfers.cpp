@@ -9,7 +9,7 @@ uint16_t refused_transfer(Service service, Refusal why) {
     if (why == Refusal::no_room) {
         return runtime::codes::fewer_bytes_taken;
     }
-    return device_error(service, service == Service::write ? write_fault : general_failure);
+    return raise_critical_error(service, service == Service::write ? write_fault : general_failure);
 }
 
 }  // namespace platform::host

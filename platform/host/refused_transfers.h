@@ -16,7 +16,7 @@ enum class Refusal {
 // No room is fewer bytes taken (101), on any handle: the service failed and
 // the bytes not taken are lost. A reader gone is a write fault (160) for a
 // write and a general failure for any other service, both through the
-// device-error vector.
+// critical-error vector.
 uint16_t refused_transfer(Service service, Refusal why);
 
 }  // namespace platform::host

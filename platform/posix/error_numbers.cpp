@@ -52,7 +52,8 @@ uint16_t transfer_error(Service service, int err) {
             return invalid_handle;
         case EACCES:
         case EPERM:
-            return service == Service::close ? device_error(service, general_failure) : access_denied;
+            return service == Service::close ? host::raise_critical_error(service, general_failure)
+                                             : access_denied;
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT
@@ -62,7 +63,7 @@ uint16_t transfer_error(Service service, int err) {
         case EPIPE:
             return host::refused_transfer(service, host::Refusal::reader_gone);
         default:
-            return device_error(service, general_failure);
+            return host::raise_critical_error(service, general_failure);
     }
 }
 
@@ -71,7 +72,7 @@ uint16_t transfer_error(Service service, int err) {
 uint16_t error_number(Service service, int err) {
     const int device = device_error_number(err);
     if (device >= 0) {
-        return device_error(service, static_cast<uint8_t>(device));
+        return host::raise_critical_error(service, static_cast<uint8_t>(device));
     }
     switch (service) {
         case Service::create:

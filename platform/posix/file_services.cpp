@@ -1,5 +1,5 @@
 // The file services on a POSIX host.
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/interrupted_calls.h"
@@ -88,7 +88,7 @@ struct FileNumber {
 };
 
 Outcome open_named(Service service, const char* name, int flags) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     bool done = false;
     // Volatile: a break may leave the call by a jump.
     volatile int err = 0;
@@ -116,7 +116,7 @@ Outcome open_named(Service service, const char* name, int flags) {
         }
     }
     if (!done) {
-        host::hand_over_breaks();
+        host_backend::deliver_breaks();
     }
     return {posix::error_number(service, err), 0};
 }
@@ -132,7 +132,7 @@ Outcome open_read(const char* name) {
 }
 
 uint16_t close(Handle handle) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     mark_regular(handle, false);
     // The descriptor is released even when close reports EINTR, so the
     // call is not made again: that could only close a stranger.
@@ -143,7 +143,7 @@ uint16_t close(Handle handle) {
 }
 
 Outcome read(Handle handle, base::Span<uint8_t> into) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     ssize_t got = -1;
     do {
         got = ::read(handle, into.data(), into.size());
@@ -166,7 +166,7 @@ Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
     } else {
         posix::breakable_call(posix::CallUnderWay::write, write_all);
     }
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     if (err != 0) {
         return {posix::error_number(Service::write, err), 0};
     }

@@ -1,8 +1,8 @@
 // The keyboard break on a POSIX host: recorded by the SIGINT handler,
-// handed over by the file services.
+// delivered by the file services.
 #include "platform/posix/interrupted_calls.h"
 
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 
 #include <signal.h>
 
@@ -24,10 +24,10 @@ void signal_fence() {
     __atomic_signal_fence(__ATOMIC_SEQ_CST);
 }
 
-// Breaks recorded and not yet handed over, up to most_breaks_handed_over:
+// Breaks recorded and not yet delivered, up to most_breaks_delivered:
 // the second is the one that may abandon a write and the one the run-time
 // takes at once.
-int breaks_recorded = 0;
+int pending_breaks = 0;
 
 // A posix::CallUnderWay.
 int call_under_way = static_cast<int>(posix::CallUnderWay::none);
@@ -41,16 +41,16 @@ posix::CallUnderWay call_now() {
     return static_cast<posix::CallUnderWay>(__atomic_load_n(&call_under_way, relaxed));
 }
 
-BreakHandler break_entry;
+BreakHandler break_handler;
 
 }  // namespace
 
 void posix::record_break(int /*signal*/) {
     // SIGINT is blocked while this runs, and the program only empties the
     // count: no other change can come between the read and the write.
-    const int before = __atomic_load_n(&breaks_recorded, relaxed);
-    if (before < most_breaks_handed_over) {
-        __atomic_store_n(&breaks_recorded, before + 1, relaxed);
+    const int before = __atomic_load_n(&pending_breaks, relaxed);
+    if (before < most_breaks_delivered) {
+        __atomic_store_n(&pending_breaks, before + 1, relaxed);
     }
     const CallUnderWay call = call_now();
     if (call == CallUnderWay::open || (call == CallUnderWay::write && before > 0)) {
@@ -65,8 +65,8 @@ void posix::record_break(int /*signal*/) {
     }
 }
 
-void posix::set_break_entry(BreakHandler entry) {
-    break_entry = entry;
+void posix::deliver_breaks_to(BreakHandler handler) {
+    break_handler = handler;
 }
 
 bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
@@ -77,7 +77,7 @@ bool posix::enter_call(sigjmp_buf& point, CallUnderWay call) {
     signal_fence();
     // A break that came after the service's own look and before this point
     // found nothing to abandon yet.
-    if (call == CallUnderWay::open && __atomic_load_n(&breaks_recorded, relaxed) != 0) {
+    if (call == CallUnderWay::open && __atomic_load_n(&pending_breaks, relaxed) != 0) {
         set_call(CallUnderWay::none);
         return false;
     }
@@ -89,15 +89,15 @@ void posix::leave_call() {
     set_call(CallUnderWay::none);
 }
 
-void host::hand_over_breaks() {
-    if (__atomic_load_n(&breaks_recorded, relaxed) == 0) {
+void host_backend::deliver_breaks() {
+    if (__atomic_load_n(&pending_breaks, relaxed) == 0) {
         return;
     }
     // Emptied first: a break that the handler takes at once ends the
     // program, and the ones recorded with it are over too.
-    for (int left = __atomic_exchange_n(&breaks_recorded, 0, relaxed); left > 0; --left) {
-        if (break_entry != nullptr) {
-            break_entry();
+    for (int left = __atomic_exchange_n(&pending_breaks, 0, relaxed); left > 0; --left) {
+        if (break_handler != nullptr) {
+            break_handler();
         }
     }
 }

@@ -20,6 +20,12 @@ void terminate(uint8_t status) {
     _exit(status);
 }
 
+// A flat address space has no prefix below the image; the image's first
+// paragraph is paragraph 16.
+uint16_t entry_prefix_segment() {
+    return 0;
+}
+
 namespace {
 
 // A standard handle the process was started without gets the null device,

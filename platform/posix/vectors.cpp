@@ -1,7 +1,8 @@
-// The vectors a POSIX host plays: the division trap is SIGFPE, the
+// The mapped vectors of a POSIX host: the division trap is SIGFPE, the
 // keyboard break SIGINT. Their saved values name the signal's whole
 // disposition (handler, flags, mask) as this file recorded it; the other
 // vectors are kept in the host table.
+#include "platform/host/backend.h"
 #include "platform/host/vector_table.h"
 #include "platform/posix/interrupted_calls.h"
 
@@ -29,9 +30,9 @@ namespace platform {
 namespace {
 
 // The run-time's handler the division signal leads to.
-TrapHandler division_entry;
+TrapHandler division_handler;
 
-// The dispositions saved for the two played vectors.
+// The dispositions saved for the two mapped vectors.
 struct sigaction saved_division_action;
 struct sigaction saved_break_action;
 
@@ -39,7 +40,7 @@ struct sigaction& saved_action(uint8_t number) {
     return number == division_trap_vector ? saved_division_action : saved_break_action;
 }
 
-// The signal that plays a vector's part, or 0.
+// The signal that stands for a vector, or 0.
 int signal_of(uint8_t number) {
     switch (number) {
         case division_trap_vector:
@@ -111,7 +112,7 @@ void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
         raise(signal);  // delivered as this handler returns
         return;
     }
-    division_entry(static_cast<uint32_t>(trap_address(info) - reinterpret_cast<uintptr_t>(__ehdr_start)));
+    division_handler(static_cast<uint32_t>(trap_address(info) - reinterpret_cast<uintptr_t>(__ehdr_start)));
 }
 
 void take_signal(int signal, struct sigaction& action) {
@@ -121,27 +122,27 @@ void take_signal(int signal, struct sigaction& action) {
 
 }  // namespace
 
-bool host::plays(uint8_t number) {
+bool host_backend::is_mapped(uint8_t number) {
     return signal_of(number) != 0;
 }
 
-FarPointer host::save_played(uint8_t number) {
+FarPointer host_backend::save_mapped(uint8_t number) {
     sigaction(signal_of(number), nullptr, &saved_action(number));
-    return {number, saved_state_segment};
+    return {number, host::saved_state_segment};
 }
 
-void host::restore_played(uint8_t number, FarPointer saved) {
-    if (saved == FarPointer{number, saved_state_segment}) {
+void host_backend::restore_mapped(uint8_t number, FarPointer saved) {
+    if (saved == FarPointer{number, host::saved_state_segment}) {
         sigaction(signal_of(number), &saved_action(number), nullptr);
     }
     if (number == break_vector) {
         // A break that came just before the disposition went back.
-        host::hand_over_breaks();
+        host_backend::deliver_breaks();
     }
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    division_entry = handler;
+    division_handler = handler;
     struct sigaction action {};
     action.sa_sigaction = on_division_signal;
     action.sa_flags = SA_SIGINFO;
@@ -149,7 +150,7 @@ void set_division_trap_handler(TrapHandler handler) {
 }
 
 void set_break_handler(BreakHandler handler) {
-    posix::set_break_entry(handler);
+    posix::deliver_breaks_to(handler);
     // A process started with the break ignored (a shell's background job,
     // a launcher that shields it) keeps it ignored: the break is not ours
     // to take, and the vector goes back untouched.

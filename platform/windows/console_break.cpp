@@ -2,7 +2,7 @@
 
 #include "base/atomic.h"
 #include "base/min.h"
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 
 namespace platform {
 
@@ -21,16 +21,16 @@ base::Atomic<ListChange> list_change{ListChange::none};
 // Read by the control threads as well.
 base::Atomic<BreakHandler> installed_break{nullptr};
 
-// Breaks the control routine has recorded, and the count the main thread
-// had reached when it last handed them over.
-base::Atomic<uint32_t> breaks_recorded{0};
-base::Atomic<uint32_t> breaks_handed_over{0};
+// Running numbers: the breaks the control routine has recorded, and the
+// number the main thread had reached when it last delivered them.
+base::Atomic<uint32_t> breaks_raised{0};
+base::Atomic<uint32_t> breaks_delivered{0};
 
 // The thread that installed the break handler, where the run-time runs.
 base::Atomic<HANDLE> main_thread{nullptr};
 base::Atomic<bool> write_under_way{false};
 
-// A control thread wakes every 10 ms until its break is handed over:
+// A control thread wakes every 10 ms until its break is delivered:
 // CancelSynchronousIo reaches only the call under way, and the main thread
 // may begin another just after one was interrupted, so it is made again;
 // a change of the routine list asked meanwhile is made at the next wake,
@@ -52,21 +52,21 @@ void serve_list_change() {
     }
 }
 
-// True once the main thread has handed over break number `number`.
+// True once the main thread has delivered break number `number`.
 // Compared as a signed difference, so that the answer stays right when
 // the counters wrap around.
-bool handed_over(uint32_t number) {
-    return static_cast<int32_t>(breaks_handed_over.load() - number) >= 0;
+bool delivered(uint32_t number) {
+    return static_cast<int32_t>(breaks_delivered.load() - number) >= 0;
 }
 
 }  // namespace
 
-BreakHandler windows::break_entry() {
+BreakHandler windows::break_handler() {
     return installed_break.load();
 }
 
-void windows::set_break_entry(BreakHandler entry) {
-    installed_break.store(entry);
+void windows::deliver_breaks_to(BreakHandler handler) {
+    installed_break.store(handler);
 }
 
 void windows::take_main_thread() {
@@ -119,11 +119,11 @@ BOOL WINAPI windows::console_control(DWORD event) {
     // process, and until then the event must not go back to the system,
     // which could let the process go on. (It may also have taken this
     // routine off the console's list meanwhile.)
-    const uint32_t mine = breaks_recorded.fetch_add(1) + 1;
+    const uint32_t mine = breaks_raised.fetch_add(1) + 1;
     DWORD waited = 0;
     for (;;) {
         serve_list_change();
-        const bool waiting = !handed_over(mine) && installed_break.load() != nullptr;
+        const bool waiting = !delivered(mine) && installed_break.load() != nullptr;
         if (waiting && (!write_under_way.load() || waited >= write_grace_ms)) {
             CancelSynchronousIo(main_thread.load());
         }
@@ -132,14 +132,14 @@ BOOL WINAPI windows::console_control(DWORD event) {
     }
 }
 
-bool windows::break_recorded() {
-    return breaks_recorded.load() != breaks_handed_over.load() && installed_break.load() != nullptr;
+bool windows::break_pending() {
+    return breaks_raised.load() != breaks_delivered.load() && installed_break.load() != nullptr;
 }
 
-void host::hand_over_breaks() {
-    const uint32_t recorded = breaks_recorded.load();
-    const uint32_t handed = breaks_handed_over.load();
-    if (recorded == handed) {
+void host_backend::deliver_breaks() {
+    const uint32_t recorded = breaks_raised.load();
+    const uint32_t delivered_so_far = breaks_delivered.load();
+    if (recorded == delivered_so_far) {
         return;
     }
     const BreakHandler handler = installed_break.load();
@@ -148,8 +148,8 @@ void host::hand_over_breaks() {
     }
     // All of them first: a break that the handler takes at once ends the
     // program, and the ones recorded with it are over too.
-    breaks_handed_over.store(recorded);
-    const uint32_t calls = base::min<uint32_t>(recorded - handed, most_breaks_handed_over);
+    breaks_delivered.store(recorded);
+    const uint32_t calls = base::min<uint32_t>(recorded - delivered_so_far, most_breaks_delivered);
     for (uint32_t k = 0; k < calls; ++k) {
         handler();
     }

@@ -2,11 +2,11 @@
 // console control events, each on a thread the system starts for it.
 //
 // That thread never touches the stream and never runs the break handler:
-// it records the break and makes the main thread hand it over, at the
+// it records the break and makes the main thread deliver it, at the
 // start of its next platform call, or right after the one it is in. A call
 // that blocks (a write to a pipe nobody reads, a create that waits on a
 // device or a share) is interrupted with CancelSynchronousIo, again and
-// again until the main thread has handed the break over, so that no race
+// again until the main thread has delivered the break, so that no race
 // can leave it blocked. A write under way is first given a short time to
 // finish, so that its bytes are not lost when it can. The control thread
 // then waits for the process to end: returning from the control routine
@@ -32,10 +32,10 @@ inline constexpr uint32_t write_grace_ms = 200;
 // The console control routine the break vector registers.
 BOOL WINAPI console_control(DWORD event);
 
-// The handler breaks are handed to; none while the vectors are given back,
+// The handler breaks are delivered to; none while the vectors are given back,
 // and the routine then hands the event on.
-BreakHandler break_entry();
-void set_break_entry(BreakHandler entry);
+BreakHandler break_handler();
+void deliver_breaks_to(BreakHandler handler);
 
 // Takes the calling thread, the first time, as the main thread, whose calls
 // a break interrupts.
@@ -46,9 +46,9 @@ void take_main_thread();
 bool console_routine_registered();
 void register_console_routine(bool registered);
 
-// True when a break is recorded, not yet handed over, and there is a
+// True when a break is recorded, not yet delivered, and there is a
 // handler to hand it to.
-bool break_recorded();
+bool break_pending();
 
 // Bracket the main thread's writes, during which a break waits the grace.
 void begin_write();

@@ -18,7 +18,7 @@ uint16_t error_number(Service service, uint32_t code) {
     // Win32 numbers the device errors from write-protected (19) to general
     // failure (31) in the device's own order.
     if (code >= ERROR_WRITE_PROTECT && code <= ERROR_GEN_FAILURE) {
-        return device_error(service, static_cast<uint8_t>(code - ERROR_WRITE_PROTECT));
+        return host::raise_critical_error(service, static_cast<uint8_t>(code - ERROR_WRITE_PROTECT));
     }
     switch (service) {
         case Service::create:
@@ -31,9 +31,9 @@ uint16_t error_number(Service service, uint32_t code) {
             if (code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA) {
                 return host::refused_transfer(service, host::Refusal::reader_gone);
             }
-            return device_error(service, general_failure);
+            return host::raise_critical_error(service, general_failure);
         default:
-            return device_error(service, general_failure);
+            return host::raise_critical_error(service, general_failure);
     }
 }
 

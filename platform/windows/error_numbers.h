@@ -8,7 +8,7 @@
 namespace platform::windows {
 
 // The error number `service` fails with for the Win32 error `code`
-// (GetLastError). A device error goes through the installed device-error
+// (GetLastError). A device error goes through the installed critical-error
 // handler.
 uint16_t error_number(Service service, uint32_t code);
 

@@ -1,6 +1,6 @@
 // The file services on a Windows host: Win32 handles, no C run-time and no
 // text-mode translation; every byte goes to WriteFile as it is.
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 #include "platform/platform.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/error_numbers.h"
@@ -18,13 +18,13 @@ namespace {
 Outcome opened(Service service, HANDLE host) {
     if (host == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        host::hand_over_breaks();
+        host_backend::deliver_breaks();
         return {windows::error_number(service, code), 0};
     }
     const Outcome adopted = windows::adopt(host);
-    if (adopted.error == 0 && windows::break_recorded()) {
+    if (adopted.error == 0 && windows::break_pending()) {
         CloseHandle(windows::release(adopted.value));
-        host::hand_over_breaks();
+        host_backend::deliver_breaks();
     }
     return adopted;
 }
@@ -32,19 +32,19 @@ Outcome opened(Service service, HANDLE host) {
 }  // namespace
 
 Outcome create(const char* name) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     return opened(Service::create, CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 Outcome open_read(const char* name) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     return opened(Service::open, CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 uint16_t close(Handle handle) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     // A standard handle is closed as any other when asked; the run-time
     // never asks.
     const HANDLE host =
@@ -56,7 +56,7 @@ uint16_t close(Handle handle) {
 }
 
 Outcome read(Handle handle, base::Span<uint8_t> into) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         return {runtime::codes::invalid_handle, 0};
@@ -64,7 +64,7 @@ Outcome read(Handle handle, base::Span<uint8_t> into) {
     DWORD got = 0;
     const BOOL ok = ReadFile(host, into.data(), static_cast<DWORD>(into.size()), &got, nullptr);
     const DWORD code = ok != FALSE ? ERROR_SUCCESS : GetLastError();
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     // A pipe whose writer has gone has reached its end.
     if (ok == FALSE && code != ERROR_BROKEN_PIPE && code != ERROR_HANDLE_EOF) {
         return {windows::error_number(Service::read, code), 0};
@@ -78,14 +78,14 @@ Outcome read(Handle handle, base::Span<uint8_t> into) {
 Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
-        host::hand_over_breaks();
+        host_backend::deliver_breaks();
         return {runtime::codes::invalid_handle, 0};
     }
     size_t done = 0;
     windows::begin_write();
     const DWORD code = windows::write_all(host, bytes.data(), bytes.size(), done);
     windows::end_write();
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     if (code != ERROR_SUCCESS) {
         return {windows::error_number(Service::write, code), 0};
     }
@@ -93,7 +93,7 @@ Outcome write(Handle handle, base::Span<const uint8_t> bytes) {
 }
 
 Outcome device_info(Handle handle) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     const HANDLE host = windows::host_handle(handle);
     if (host == INVALID_HANDLE_VALUE) {
         return {runtime::codes::invalid_handle, 0};

@@ -1,5 +1,5 @@
 // The process around the run-time on a Windows host.
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 #include "platform/platform.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32.h"
@@ -10,7 +10,7 @@ namespace platform {
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
 void console_write(base::Span<const char> text) {
-    host::hand_over_breaks();
+    host_backend::deliver_breaks();
     const HANDLE out = windows::host_handle(1);
     if (out == INVALID_HANDLE_VALUE) {
         return;
@@ -21,6 +21,12 @@ void console_write(base::Span<const char> text) {
 
 void terminate(uint8_t status) {
     ExitProcess(status);
+}
+
+// A flat address space has no prefix below the image; the image's first
+// paragraph is paragraph 16.
+uint16_t entry_prefix_segment() {
+    return 0;
 }
 
 void prepare_process() {

@@ -1,4 +1,4 @@
-// The vectors a Windows host plays.
+// The mapped vectors of a Windows host.
 //
 // 00h stands for this backend's vectored exception handler, registered or
 // not, which an integer division trap (EXCEPTION_INT_DIVIDE_BY_ZERO,
@@ -10,6 +10,7 @@
 // back gives the list of exception handlers, and the console's list of
 // routines, back exactly; the unhandled-exception filter is never changed.
 // The other vectors are kept in the host table.
+#include "platform/host/backend.h"
 #include "platform/host/vector_table.h"
 
 #include "base/atomic.h"
@@ -21,24 +22,24 @@ namespace platform {
 namespace {
 
 // The run-time's handler the division handler leads to.
-base::Atomic<TrapHandler> division_entry{nullptr};
+base::Atomic<TrapHandler> division_handler{nullptr};
 
 // The division handler's registration, null when it is not registered.
 void* division_registration;
 
-// The host state saved for the two played vectors.
+// The host state saved for the two mapped vectors.
 struct SavedDivision {
-    TrapHandler entry;
+    TrapHandler handler;
     bool registered;  // the division handler registered
 } saved_division;
 struct SavedBreak {
-    BreakHandler entry;
+    BreakHandler handler;
     bool console_routine;  // the backend's console routine registered
 } saved_break;
 
-LONG WINAPI division_handler(EXCEPTION_POINTERS* info) {
+LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
-    const TrapHandler handler = division_entry.load();
+    const TrapHandler handler = division_handler.load();
     if (handler != nullptr && (code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_INT_OVERFLOW)) {
         // The faulting instruction, as a byte offset from the image base.
         const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
@@ -50,7 +51,7 @@ LONG WINAPI division_handler(EXCEPTION_POINTERS* info) {
 
 void register_division_handler(bool registered) {
     if (registered && division_registration == nullptr) {
-        division_registration = AddVectoredExceptionHandler(1, division_handler);
+        division_registration = AddVectoredExceptionHandler(1, on_exception);
     } else if (!registered && division_registration != nullptr) {
         RemoveVectoredExceptionHandler(division_registration);
         division_registration = nullptr;
@@ -59,40 +60,40 @@ void register_division_handler(bool registered) {
 
 }  // namespace
 
-bool host::plays(uint8_t number) {
+bool host_backend::is_mapped(uint8_t number) {
     return number == division_trap_vector || number == break_vector;
 }
 
-FarPointer host::save_played(uint8_t number) {
+FarPointer host_backend::save_mapped(uint8_t number) {
     if (number == division_trap_vector) {
-        saved_division = {division_entry.load(), division_registration != nullptr};
+        saved_division = {division_handler.load(), division_registration != nullptr};
     } else {
-        saved_break = {windows::break_entry(), windows::console_routine_registered()};
+        saved_break = {windows::break_handler(), windows::console_routine_registered()};
     }
-    return {number, saved_state_segment};
+    return {number, host::saved_state_segment};
 }
 
-void host::restore_played(uint8_t number, FarPointer saved) {
-    if (saved != FarPointer{number, saved_state_segment}) {
+void host_backend::restore_mapped(uint8_t number, FarPointer saved) {
+    if (saved != FarPointer{number, host::saved_state_segment}) {
         return;
     }
     if (number == division_trap_vector) {
-        division_entry.store(saved_division.entry);
+        division_handler.store(saved_division.handler);
         register_division_handler(saved_division.registered);
     } else {
-        windows::set_break_entry(saved_break.entry);
+        windows::deliver_breaks_to(saved_break.handler);
         windows::register_console_routine(saved_break.console_routine);
     }
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    division_entry.store(handler);
+    division_handler.store(handler);
     register_division_handler(true);
 }
 
 void set_break_handler(BreakHandler handler) {
     windows::take_main_thread();
-    windows::set_break_entry(handler);
+    windows::deliver_breaks_to(handler);
     windows::register_console_routine(true);
 }
 

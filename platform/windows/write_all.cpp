@@ -18,7 +18,7 @@ DWORD write_all(HANDLE host, const void* data, size_t size, size_t& done) {
         }
         const DWORD code = GetLastError();
         if (code == ERROR_OPERATION_ABORTED) {
-            if (break_recorded()) {
+            if (break_pending()) {
                 break;
             }
             continue;

@@ -10,7 +10,7 @@ namespace platform::windows {
 // Writes `size` bytes to `host`, the rest after a partial write; nothing
 // for no bytes, since on a pipe an empty write is a message of its own.
 // `done` counts the bytes written. A write interrupted for a break not yet
-// handed over stops; one interrupted for a break already handed over goes
+// delivered stops; one interrupted for a break already delivered goes
 // on. Returns the Win32 error of the call that failed, or ERROR_SUCCESS
 // (also when the system took no bytes at all, or the write was stopped
 // for a break).

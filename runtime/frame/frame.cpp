@@ -3,8 +3,8 @@
 
 #include "platform/platform.h"
 #include "runtime/frame/error_report.h"
+#include "runtime/frame/traps.h"
 #include "runtime/stream/text_stream.h"
-#include "runtime/traps/traps.h"
 
 namespace runtime {
 

@@ -1,8 +1,8 @@
 #include "platform/platform.h"
 #include "runtime/frame/frame.h"
 #include "runtime/frame/stack_model.h"
+#include "runtime/frame/traps.h"
 #include "runtime/stream/text_stream.h"
-#include "runtime/traps/traps.h"
 
 #include <string.h>
 

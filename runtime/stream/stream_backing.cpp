@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "runtime/codes.h"
 #include "runtime/stream/built_for_size.h"
-#include "runtime/traps/traps.h"
 
 namespace runtime {
 
@@ -69,14 +68,14 @@ namespace {
 // bytes the operating system does not take are lost. They are not kept for
 // another try: nothing is retried, the check after the statement ends the
 // program, and the termination's close must not write them again after
-// bytes the system did take. A keyboard break during the call waits for it.
+// bytes the system did take. A keyboard break during the call is deferred.
 platform::Outcome write_buffer(TextStream& stream, uint16_t& asked) {
     asked = stream.buffer_pos;
     stream.buffer_pos = 0;
-    begin_write();
+    begin_break_deferral();
     const platform::Outcome written =
         platform::write(stream.handle, base::Span<const uint8_t>(stream.buffer, asked));
-    end_write();
+    end_break_deferral();
     return written;
 }
 

@@ -37,4 +37,12 @@ uint16_t call_stream_func(TextStream& stream, StreamFunction func);
     return result;
 }
 
+// What the stream asks of the part of the run-time that takes the keyboard
+// break (runtime/frame/traps.cpp defines them; a test of the stream alone
+// may define its own). Every write of a stream function is bracketed so:
+// the bytes are already out of the buffer, so a break during the write is
+// deferred, and `end_break_deferral` takes it as the write returns.
+void begin_break_deferral();
+void end_break_deferral();
+
 }  // namespace runtime

@@ -15,7 +15,7 @@
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
-# GEN4_README (its MS-DOS section states the layout), GEN4_DOS_SCRATCH (a
+# GEN4_DOS_PAGE (docs/dos.md, which states the layout), GEN4_DOS_SCRATCH (a
 # folder for the runs), GEN4_FILE_ORACLE (the host's oracle of what a run
 # leaves, file_oracle_tool.cpp), GEN4_DOS_JOBS (runs at once).
 set -u
@@ -1031,29 +1031,29 @@ group_break_registers() {
     fi
 }
 
-# The layout the README's MS-DOS section states, against the build: each
+# The layout docs/dos.md states, against the build: each
 # .COM's size and the bytes of its segment in use (the table), and those
 # bytes being the prefix, the file, the zeroed storage and a 16 KiB stack
 # above it.
 group_layout() {
-    : "${GEN4_README:?}"
+    : "${GEN4_DOS_PAGE:?}"
     local p map file_bytes in_use row bss_end stack_bottom stack_top
     for p in gen4_4 gen4_5 gen4_6 gen4_7; do
         current="$p.layout"
         expectation=
         local before=$failures
         map="$GEN4_DOS_PROGRAMS/$p.map"
-        row=$(sed -n "s/^| \`$p.com\` *| *\([0-9]*\) *| *\([0-9]*\) *|$/\1 \2/p" "$GEN4_README")
+        row=$(sed -n "s/^| \`$p.com\` *| *\([0-9]*\) *| *\([0-9]*\) *|$/\1 \2/p" "$GEN4_DOS_PAGE")
         read -r file_bytes in_use <<<"$row"
         if [ -z "$in_use" ]; then
-            fail "no row for $p.com in the README's table of sizes"
+            fail "no row for $p.com in the table of sizes of docs/dos.md"
             continue
         fi
         note "$file_bytes file bytes, $in_use bytes in use, a 16 KiB stack on top"
         [ "$(size_of "$GEN4_DOS_PROGRAMS/$p.com")" = "$file_bytes" ] ||
-            fail "the file has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, the README says $file_bytes"
+            fail "the file has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, docs/dos.md says $file_bytes"
         stack_top=$(map_symbol "$map" __stack_top) || exit 1
-        [ "$stack_top" = "$in_use" ] || fail "$stack_top bytes in use, the README says $in_use"
+        [ "$stack_top" = "$in_use" ] || fail "$stack_top bytes in use, docs/dos.md says $in_use"
         [ "$(map_symbol "$map" __image_end)" = "$stack_top" ] || fail "the image does not end at the stack's top"
         bss_end=$(map_symbol "$map" __bss_end) || exit 1
         stack_bottom=$(map_symbol "$map" __stack_bottom) || exit 1

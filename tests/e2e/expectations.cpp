@@ -1,5 +1,6 @@
 #include "expectations.h"
 
+#include "built_programs.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
 
@@ -8,13 +9,8 @@
 
 namespace e2e {
 
-const std::array<Program, 4>& programs() {
-    static const std::array<Program, 4> all{{
-        {"gen4_4", GEN4_4_PATH, GEN4_4_SANITIZED_PATH, parameter_sets::gen4_4.output_name.data()},
-        {"gen4_5", GEN4_5_PATH, GEN4_5_SANITIZED_PATH, parameter_sets::gen4_5.output_name.data()},
-        {"gen4_6", GEN4_6_PATH, GEN4_6_SANITIZED_PATH, parameter_sets::gen4_6.output_name.data()},
-        {"gen4_7", GEN4_7_PATH, GEN4_7_SANITIZED_PATH, parameter_sets::gen4_7.output_name.data()},
-    }};
+std::span<const Program> programs() {
+    static const auto all = std::to_array<Program>({GEN4_BUILT_PROGRAMS});
     return all;
 }
 

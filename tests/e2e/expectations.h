@@ -1,4 +1,4 @@
-// The four programs, their shipped samples, and what a run should leave
+// The programs of the list, their shipped samples, and what a run should leave
 // behind (the oracle of file_oracle.h).
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 namespace e2e {
@@ -26,7 +27,7 @@ inline void PrintTo(const Program& p, std::ostream* os) {
     *os << p.name;
 }
 
-const std::array<Program, 4>& programs();
+std::span<const Program> programs();
 const Program& program(const std::string& name);
 
 // The shipped sample of a program's file.

@@ -10,8 +10,8 @@
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
 #include "runtime/frame/frame.h"
+#include "runtime/frame/traps.h"
 #include "runtime/stream/text_stream.h"
-#include "runtime/traps/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ std::map<unsigned, std::string> possible_statuses() {
 std::set<unsigned> device_error_codes() {
     std::set<unsigned> codes;
     for (unsigned n = 0; n < 256; ++n) {
-        codes.insert(device_error_handler(platform::Service::write, static_cast<std::uint8_t>(n)));
+        codes.insert(critical_error_handler(platform::Service::write, static_cast<std::uint8_t>(n)));
     }
     return codes;
 }

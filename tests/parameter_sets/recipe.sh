@@ -1,5 +1,5 @@
 #!/bin/sh
-# Follows the README's "Adding a parameter set" in a copy of the tree,
+# Follows "Adding a parameter set" (docs/design.md) in a copy of the tree,
 # adding gen4_8 (order 20, bound 50, 4_8.tst) step by step, then configures
 # and builds the copy as the presets do and runs the tests a new program
 # meets: the manual page, the install tree, the package, the samples and
@@ -39,12 +39,8 @@ edit programs/CMakeLists.txt 's|^gen4_add_program(gen4_7)$|&\ngen4_add_program(g
 # 4. The sample, from the reference.
 awk -v size=20 -v bound=50 -f tests/parameter_sets/reference_matrix.awk >tests/samples/4_8.tst ||
     { echo "FAILED: the reference did not write tests/samples/4_8.tst"; exit 1; }
-size=$(wc -c <tests/samples/4_8.tst | tr -d ' ')
-# 5. The page: the name in NAME and SYNOPSIS, the row of the table.
-edit man/gen4.1 's|^gen4_4, gen4_5, gen4_6, gen4_7 \\-|gen4_4, gen4_5, gen4_6, gen4_7, gen4_8 \\-|' \
-    "the name in NAME"
-edit man/gen4.1 '/^\.SH SYNOPSIS$/,/^\.SH /s|^\.B gen4_7$|&\n.br\n.B gen4_8|' "the name in SYNOPSIS"
-edit man/gen4.1 "s|^gen4_7;99;99;4_7.tst;28582\$|&\ngen4_8;20;50;4_8.tst;$size|" "the row of the table"
+# The page's names and its table follow from the list: the page tests of
+# the copy find gen4_8 there.
 
 configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 build_copy "$build" generate page_tests

@@ -1,13 +1,14 @@
 // Two keyboard breaks that arrive while a write is on its way to the
 // system: a write to a regular file always finishes, so it is never
 // abandoned and its bytes are kept; a write that could block forever (a
-// pipe) is abandoned at the second. Either way both breaks are handed over
+// pipe) is abandoned at the second. Either way both breaks are delivered
 // as the write is left, one call each, so the run-time's handler takes the
 // second at once. The test binary is linked with every call of write
 // wrapped, so the breaks come exactly there.
 #include "platform/platform.h"
 #include "platform/vectors.h"
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
+#include "runtime/stream/stream_backing.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ std::string write_with_breaks(int breaks, bool regular_file, const std::string& 
         signal(SIGINT, SIG_DFL);
         if (runtime_handler) {
             runtime::install_traps();
-            runtime::begin_write();
+            runtime::begin_break_deferral();
         } else {
             platform::set_break_handler(count_break);
         }

@@ -2,7 +2,7 @@
 // the run-time's device-error handler installed as the programs have it.
 #include "platform/posix/error_numbers.h"
 #include "platform/host/vector_table.h"
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using platform::Service;
 
 class ErrorNumbers : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { platform::set_device_error_handler(device_error_handler); }
+    static void SetUpTestSuite() { platform::set_critical_error_handler(critical_error_handler); }
 };
 
 struct Row {
@@ -130,7 +130,7 @@ TEST_F(ErrorNumbers, EveryHostErrorOfEveryServiceHasItsNumber) {
 // the run-time's is installed it gives 150 + n, once the vector is given
 // back the service fails plainly.
 TEST_F(ErrorNumbers, ADeviceErrorAfterTheVectorsWentBackReachesNoHandler) {
-    platform::set_vector(platform::device_error_vector, platform::FarPointer{});
+    platform::set_vector(platform::critical_error_vector, platform::FarPointer{});
     EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83) << "before the handler is installed";
     install_traps();
     EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 162);
@@ -139,7 +139,7 @@ TEST_F(ErrorNumbers, ADeviceErrorAfterTheVectorsWentBackReachesNoHandler) {
     EXPECT_EQ(platform::posix::error_number(Service::write, EIO), 83);
     EXPECT_EQ(platform::posix::error_number(Service::close, EROFS), 83);
     EXPECT_EQ(platform::posix::error_number(Service::write, EBADF), 6) << "no device error";
-    platform::set_device_error_handler(device_error_handler);
+    platform::set_critical_error_handler(critical_error_handler);
 }
 
 }  // namespace

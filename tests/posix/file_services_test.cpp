@@ -4,8 +4,8 @@
 // is missing, a read that fails).
 #include "platform/platform.h"
 #include "platform/vectors.h"
+#include "runtime/frame/traps.h"
 #include "runtime/stream/stream_backing.h"
-#include "runtime/traps/traps.h"
 
 #include "process_runner.h"
 #include "pseudo_terminal.h"
@@ -92,7 +92,7 @@ std::string mismatch(const char* what, long got, long expected) {
 class FileServices : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform::set_device_error_handler(device_error_handler);
+        platform::set_critical_error_handler(critical_error_handler);
         // As the programs have it: a write into a pipe without reader or
         // past the file-size limit fails instead of ending the process.
         std::signal(SIGPIPE, SIG_IGN);

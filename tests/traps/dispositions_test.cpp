@@ -1,6 +1,6 @@
 // The run-time gives back every signal disposition it touched, exactly:
 // handler, flags and mask.
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 
 #include <gtest/gtest.h>
 

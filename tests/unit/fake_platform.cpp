@@ -19,10 +19,10 @@ std::array<platform::FarPointer, 256> vectors;
 // A vector holding one of the run-time's handlers holds this segment and
 // its own number; the handlers themselves are kept aside.
 constexpr std::uint16_t runtime_segment = 0xFA00;
-platform::TrapHandler division_entry;
-platform::BreakHandler break_entry;
-platform::DeviceErrorHandler device_error_entry;
-platform::TrapHandler overlay_entry;
+platform::TrapHandler division_handler;
+platform::BreakHandler break_handler;
+platform::CriticalErrorHandler critical_error_handler;
+platform::TrapHandler overlay_handler;
 
 bool runtime_handler_in(std::uint8_t number) {
     return vectors[number] == platform::FarPointer{number, runtime_segment};
@@ -52,7 +52,7 @@ const Failure* scripted(platform::Service service) {
 }
 
 std::uint16_t error_of(platform::Service service, const Failure& f) {
-    return f.device_error ? platform::device_error(service, *f.device_error) : f.error;
+    return f.device_error ? platform::host::raise_critical_error(service, *f.device_error) : f.error;
 }
 
 platform::Outcome open_named(platform::Service service, const char* name, bool truncate) {
@@ -125,19 +125,19 @@ std::vector<std::size_t> write_counts() {
 // machine's business: nothing happens here.
 void raise_break() {
     if (runtime_handler_in(platform::break_vector)) {
-        break_entry();
+        break_handler();
     }
 }
 
 void raise_division_trap(std::uint32_t image_offset) {
     if (runtime_handler_in(platform::division_trap_vector)) {
-        division_entry(image_offset);
+        division_handler(image_offset);
     }
 }
 
 void raise_overlay_trap(std::uint32_t image_offset) {
     if (runtime_handler_in(platform::overlay_trap_vector)) {
-        overlay_entry(image_offset);
+        overlay_handler(image_offset);
     }
 }
 
@@ -239,21 +239,21 @@ void set_vector(std::uint8_t number, FarPointer to) {
 }
 
 void set_division_trap_handler(TrapHandler handler) {
-    fake::install(division_trap_vector, fake::division_entry, handler);
+    fake::install(division_trap_vector, fake::division_handler, handler);
 }
 void set_break_handler(BreakHandler handler) {
-    fake::install(break_vector, fake::break_entry, handler);
+    fake::install(break_vector, fake::break_handler, handler);
 }
-void set_device_error_handler(DeviceErrorHandler handler) {
-    fake::install(device_error_vector, fake::device_error_entry, handler);
+void set_critical_error_handler(CriticalErrorHandler handler) {
+    fake::install(critical_error_vector, fake::critical_error_handler, handler);
 }
 void set_overlay_trap_handler(TrapHandler handler) {
-    fake::install(overlay_trap_vector, fake::overlay_entry, handler);
+    fake::install(overlay_trap_vector, fake::overlay_handler, handler);
 }
 
-std::uint16_t device_error(Service service, std::uint8_t number) {
-    return fake::runtime_handler_in(device_error_vector) ? fake::device_error_entry(service, number)
-                                                         : codes::unhandled_device_error;
+std::uint16_t host::raise_critical_error(Service service, std::uint8_t number) {
+    return fake::runtime_handler_in(critical_error_vector) ? fake::critical_error_handler(service, number)
+                                                           : codes::unhandled_device_error;
 }
 
 }  // namespace platform

@@ -162,7 +162,7 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
                 watch(cursor);
             }
         }
-        cursor.hand_back();
+        cursor.write_back();
     } else {
         for (const Step& step : script) {
             switch (step.kind) {
@@ -207,10 +207,10 @@ TEST(StreamCursor, LeavesWhatTheRecordsOperationsLeaveFromEveryPositionInEverySt
     }
 }
 
-// The cursor's check after a statement tests only whether it goes
-// straight: that must never hide a pending error, from any position in any
+// The check after a statement through the cursor tests only whether it is
+// on the fast path: that must never hide a pending error, from any position in any
 // state; and in the states that store one, the error is seen.
-TEST(StreamCursor, GoesStraightOnlyWhileNoErrorIsPending) {
+TEST(StreamCursor, TakesTheFastPathOnlyWhileNoErrorIsPending) {
     const Script script = mixed_script();
     for (const Start& start : starts) {
         std::size_t errors_seen = 0;
@@ -220,7 +220,8 @@ TEST(StreamCursor, GoesStraightOnlyWhileNoErrorIsPending) {
             run(start, lead, script, true, [&](const StreamCursor& cursor) {
                 ++step;
                 errors_seen += io_result != 0 ? 1U : 0U;
-                ASSERT_FALSE(cursor.straight() && io_result != 0) << "an error pending after step " << step;
+                ASSERT_FALSE(cursor.on_fast_path() && io_result != 0)
+                    << "an error pending after step " << step;
             });
         }
         const std::string name = start.name;

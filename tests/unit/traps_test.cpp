@@ -1,5 +1,5 @@
 // The events the run-time takes over, and the vectors it gives back.
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 #include "fake_platform.h"
 #include "file_oracle.h"
 #include "generator/check_locations.h"
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST(DeviceErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h) {
+TEST(CriticalErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h) {
     struct Case {
         Service service;
         std::uint8_t device_error;
@@ -51,7 +51,7 @@ TEST(DeviceErrorHandler, FailsTheCallWith150PlusTheDeviceErrorOr0xFFFFBelow39h) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
-        EXPECT_EQ(device_error_handler(c.service, c.device_error), c.result)
+        EXPECT_EQ(critical_error_handler(c.service, c.device_error), c.result)
             << static_cast<int>(c.service) << " " << static_cast<int>(c.device_error);
     }
 }

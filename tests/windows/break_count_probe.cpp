@@ -1,10 +1,10 @@
 // A program on the backend alone: N threads call the console control
 // routine as the system's control threads would, and once they have, the
-// main thread hands the breaks over once, to a handler that lets every
-// break wait. Its exit status is the number of handler calls.
+// main thread delivers the breaks once, to a handler that defers every
+// break. Its exit status is the number of handler calls.
 //
 //   break_count_probe <N>
-#include "platform/host/vector_table.h"
+#include "platform/host/backend.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
 
@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
     // From a thread's count to its break being recorded is a few
     // instructions.
     Sleep(200);
-    platform::host::hand_over_breaks();
+    platform::host_backend::deliver_breaks();
     ExitProcess(static_cast<UINT>(calls));
 }

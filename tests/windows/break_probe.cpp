@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     start_up();
     if (before_create) {
         CreateThread(nullptr, 0, break_now, nullptr, 0, nullptr);
-        for (int waited = 0; !platform::windows::break_recorded() && waited < 5000; ++waited) {
+        for (int waited = 0; !platform::windows::break_pending() && waited < 5000; ++waited) {
             Sleep(1);
         }
     }

@@ -3,7 +3,7 @@
 #include "platform/windows/error_numbers.h"
 #include "platform/host/vector_table.h"
 #include "platform/windows/win32.h"
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class ErrorCodes : public ::testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { platform::set_device_error_handler(device_error_handler); }
-    void TearDown() override { platform::set_device_error_handler(nullptr); }
+    void SetUp() override { platform::set_critical_error_handler(critical_error_handler); }
+    void TearDown() override { platform::set_critical_error_handler(nullptr); }
 };
 
 TEST_P(ErrorCodes, MapOntoTheRunTimesNumbers) {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Service::write, ERROR_DISK_FULL, 101}, Case{Service::write, ERROR_HANDLE_DISK_FULL, 101}));
 
 TEST(ErrorCodesWithoutHandler, ADeviceErrorFailsPlainlyWhileNoHandlerIsInstalled) {
-    platform::set_device_error_handler(nullptr);
+    platform::set_critical_error_handler(nullptr);
     EXPECT_EQ(platform::windows::error_number(Service::write, ERROR_WRITE_PROTECT),
               codes::unhandled_device_error);
     EXPECT_EQ(platform::windows::error_number(Service::create, ERROR_PATH_NOT_FOUND), 3);

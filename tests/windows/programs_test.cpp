@@ -1,5 +1,6 @@
-// The four programs under Wine, each in a scratch folder of its own: the
+// The programs of the list under Wine, each in a scratch folder of its own: the
 // exact bytes, the silence, and the report and status of real faults.
+#include "built_programs.h"
 #include "child_process.h"
 #include "file_oracle.h"
 #include "generator/check_locations.h"
@@ -8,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,10 +30,22 @@ void PrintTo(const Program& p, std::ostream* os) {
     *os << p.name;
 }
 
-const Program gen4_4{"gen4_4", GEN4_GEN4_4, parameter_sets::gen4_4.output_name.data()};
-const Program gen4_5{"gen4_5", GEN4_GEN4_5, parameter_sets::gen4_5.output_name.data()};
-const Program gen4_6{"gen4_6", GEN4_GEN4_6, parameter_sets::gen4_6.output_name.data()};
-const Program gen4_7{"gen4_7", GEN4_GEN4_7, parameter_sets::gen4_7.output_name.data()};
+// Every program of the list; the cases that need one name it.
+const auto built_programs = std::to_array<Program>({GEN4_BUILT_PROGRAMS});
+
+const Program& program(std::string_view name) {
+    for (const Program& p : built_programs) {
+        if (name == p.name) {
+            return p;
+        }
+    }
+    std::abort();  // a case names a program the list does not have
+}
+
+const Program& gen4_4 = program("gen4_4");
+const Program& gen4_5 = program("gen4_5");
+const Program& gen4_6 = program("gen4_6");
+const Program& gen4_7 = program("gen4_7");
 
 const std::string& sample(const Program& p) {
     return oracle::sample(p.file);
@@ -63,7 +79,7 @@ TEST_P(EachProgram, WritesItsSampleExactlyAndSilently) {
     EXPECT_TRUE(written == sample(p)) << "the bytes differ from the sample";
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, ::testing::Values(gen4_4, gen4_5, gen4_6, gen4_7),
+INSTANTIATE_TEST_SUITE_P(Programs, EachProgram, ::testing::ValuesIn(built_programs),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Programs, WithoutAnyStandardHandleTheFileIsStillExact) {

@@ -235,7 +235,7 @@ TEST_P(KeyboardBreak, ABreakWhileAFileIsWrittenEndsTheRunAtOnce) {
     DeleteFileA(file.c_str());
 }
 
-// A break recorded before the create is handed over there, outside any
+// A break recorded before the create is delivered there, outside any
 // write: the run ends with 255 in silence, and no file is made.
 TEST_P(KeyboardBreak, ABreakBeforeTheCreateEndsTheRunThere) {
     const std::string dir = windows_test::scratch_dir(test_name());
@@ -249,9 +249,9 @@ TEST_P(KeyboardBreak, ABreakBeforeTheCreateEndsTheRunThere) {
 
 INSTANTIATE_TEST_SUITE_P(Events, KeyboardBreak, ::testing::Values("ctrl_c", "ctrl_break"));
 
-// Every break recorded is handed over, one handler call each, so that the
+// Every break recorded is delivered, one handler call each, so that the
 // run-time takes the second at once; two say all there is to say.
-TEST(BreakHandOver, EachRecordedBreakIsOneHandlerCallUpToTwo) {
+TEST(BreakDelivery, EachRecordedBreakIsOneHandlerCallUpToTwo) {
     const std::string dir = windows_test::scratch_dir(test_name());
     for (const auto& [breaks, calls] : {std::pair{1, 1U}, std::pair{2, 2U}, std::pair{3, 2U}}) {
         const Result r = windows_test::run({GEN4_BREAK_COUNT_PROBE, std::to_string(breaks), dir}, 5000);

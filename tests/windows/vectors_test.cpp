@@ -4,7 +4,7 @@
 #include "platform/host/vector_table.h"
 #include "platform/windows/console_break.h"
 #include "platform/windows/win32.h"
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +47,15 @@ TEST(Vectors, GivingThemBackRestoresTheFilterTheControlRoutinesAndEverySlot) {
 
     install_traps();
     EXPECT_TRUE(registered(platform::windows::console_control));
-    EXPECT_EQ(platform::device_error(platform::Service::write, 12), 162);
+    EXPECT_EQ(platform::host::raise_critical_error(platform::Service::write, 12), 162);
     platform::set_vector(0x1B, platform::FarPointer{});
 
     restore_vectors();
     EXPECT_EQ(current_filter(), own_filter);
     EXPECT_FALSE(registered(platform::windows::console_control));
     EXPECT_TRUE(registered(own_control)) << "a routine of the program's own stays";
-    EXPECT_EQ(platform::device_error(platform::Service::write, 12), codes::unhandled_device_error);
+    EXPECT_EQ(platform::host::raise_critical_error(platform::Service::write, 12),
+              codes::unhandled_device_error);
     EXPECT_EQ(platform::get_vector(0x1B), mark);
 
     SetConsoleCtrlHandler(own_control, FALSE);
@@ -109,7 +110,7 @@ TEST(Vectors, TheControlRoutineHandsOnABreakOnceTheyAreBack) {
     }
     CloseHandle(thread);
     EXPECT_EQ(answer, FALSE);
-    EXPECT_FALSE(platform::windows::break_recorded());
+    EXPECT_FALSE(platform::windows::break_pending());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The vectors the run-time manages and its four handlers.
-#include "runtime/traps/traps.h"
+#include "runtime/frame/traps.h"
 
 #include "runtime/codes.h"
 #include "runtime/frame/frame.h"
+#include "runtime/stream/stream_backing.h"
 
 namespace runtime {
 
@@ -10,14 +11,15 @@ base::Array<platform::FarPointer, vector_list.size()> saved_vectors;
 
 namespace {
 
-// Set from the platform's break entry, which may run inside the write
-// itself; the write's call is opaque to the compiler.
-bool write_under_way;
-// A break handed over during the write, taken as the write returns.
-bool break_after_write;
+// A write of the stream is under way: a break is deferred. Read by the
+// break handler, which may run inside the write itself; the write's call is
+// opaque to the compiler.
+bool breaks_deferred;
+// A break delivered during the write, taken as the write returns.
+bool deferred_break;
 
 // Where the break's vector stands in vector_list.
-constexpr size_t break_entry = [] {
+constexpr size_t break_index = [] {
     size_t k = 0;
     while (vector_list[k] != platform::break_vector) {
         ++k;
@@ -32,8 +34,8 @@ constexpr auto first_handle_service = uint8_t{0x39};
 }  // namespace
 
 void install_traps() {
-    write_under_way = false;
-    break_after_write = false;
+    breaks_deferred = false;
+    deferred_break = false;
     for (size_t k = 0; k < vector_list.size(); ++k) {
         saved_vectors[k] = platform::get_vector(vector_list[k]);
     }
@@ -42,17 +44,17 @@ void install_traps() {
     // gives every vector back, never through the handler the program found.
     platform::set_break_handler(break_handler);
     platform::set_division_trap_handler(division_trap_handler);
-    platform::set_device_error_handler(device_error_handler);
+    platform::set_critical_error_handler(critical_error_handler);
     platform::set_overlay_trap_handler(overlay_trap_handler);
 }
 
 void restore_vectors() {
     for (size_t k = 0; k < vector_list.size(); ++k) {
-        if (k != break_entry) {
+        if (k != break_index) {
             platform::set_vector(vector_list[k], saved_vectors[k]);
         }
     }
-    platform::set_vector(platform::break_vector, saved_vectors[break_entry]);
+    platform::set_vector(platform::break_vector, saved_vectors[break_index]);
 }
 
 void division_trap_handler(uint32_t image_offset) {
@@ -63,7 +65,7 @@ void overlay_trap_handler(uint32_t image_offset) {
     run_error_at(codes::overlay_trap, image_offset);
 }
 
-uint16_t device_error_handler(platform::Service service, uint8_t device_error) {
+uint16_t critical_error_handler(platform::Service service, uint8_t device_error) {
     if (static_cast<uint8_t>(service) < first_handle_service) {
         return codes::old_service_device_error;
     }
@@ -71,25 +73,25 @@ uint16_t device_error_handler(platform::Service service, uint8_t device_error) {
 }
 
 void break_handler() {
-    if (write_under_way && !break_after_write) {
-        break_after_write = true;
+    if (breaks_deferred && !deferred_break) {
+        deferred_break = true;
         return;
     }
     // Taken now: the write it may abandon is over for the termination,
     // whose own write-out must not take the break once more.
-    write_under_way = false;
-    break_after_write = false;
+    breaks_deferred = false;
+    deferred_break = false;
     halt(codes::keyboard_break);
 }
 
-void begin_write() {
-    write_under_way = true;
+void begin_break_deferral() {
+    breaks_deferred = true;
 }
 
-void end_write() {
-    write_under_way = false;
-    if (break_after_write) {
-        break_after_write = false;
+void end_break_deferral() {
+    breaks_deferred = false;
+    if (deferred_break) {
+        deferred_break = false;
         halt(codes::keyboard_break);
     }
 }

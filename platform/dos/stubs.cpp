@@ -1,10 +1,10 @@
-// The four interrupt entries. Each makes the machine what compiled code
+// The four interrupt stubs. Each makes the machine what compiled code
 // expects (DS and ES at the program's segment, the direction flag clear,
 // the upper half of ESP zero) and calls the run-time's handler with a
-// 32-bit call and 32-bit arguments. The trap entries never come back; the
-// device-error entry comes back to the program, never to DOS; the break
-// entry comes back to DOS when the run-time lets the break wait.
-#include "platform/dos/entries.h"
+// 32-bit call and 32-bit arguments. The trap stubs never come back; the
+// critical-error stub comes back to the program, never to DOS; the break
+// stub comes back to DOS when the run-time defers the break.
+#include "platform/dos/stubs.h"
 
 #include "platform/dos/start.h"
 
@@ -13,12 +13,12 @@
 extern "C" {
 GEN4_DOS_NAMED_BY_ASSEMBLY platform::TrapHandler gen4_dos_division_handler;
 GEN4_DOS_NAMED_BY_ASSEMBLY platform::BreakHandler gen4_dos_break_handler;
-GEN4_DOS_NAMED_BY_ASSEMBLY platform::DeviceErrorHandler gen4_dos_device_error_handler;
+GEN4_DOS_NAMED_BY_ASSEMBLY platform::CriticalErrorHandler gen4_dos_critical_error_handler;
 GEN4_DOS_NAMED_BY_ASSEMBLY platform::TrapHandler gen4_dos_overlay_handler;
 }
 
 asm(R"(
-    .section .text.gen4_dos_entries, "ax", @progbits
+    .section .text.gen4_dos_stubs, "ax", @progbits
     .code16
 
 # DS and ES at the program's segment: CS, since the vector points here.
@@ -59,8 +59,8 @@ asm(R"(
 
 # INT 00h. From the 80286 on, the frame's return address is the dividing
 # instruction itself.
-    .globl gen4_dos_division_entry
-gen4_dos_division_entry:
+    .globl gen4_dos_division_stub
+gen4_dos_division_stub:
     sti
     mov %sp, %bp
     image_offset 0
@@ -70,10 +70,10 @@ gen4_dos_division_entry:
 
 # INT 23h, raised by DOS from inside a service, with the program's own
 # registers and stack. The handler either ends the program or returns, when
-# the break is to wait: then every register is as DOS left it, and the IRET
+# the break is deferred: then every register is as DOS left it, and the IRET
 # lets DOS carry on with the call.
-    .globl gen4_dos_break_entry
-gen4_dos_break_entry:
+    .globl gen4_dos_break_stub
+gen4_dos_break_stub:
     sti
     pushal
     pushw %ds
@@ -88,8 +88,8 @@ gen4_dos_break_entry:
 
 # INT 3Fh. Beneath the interrupt's own frame of three words lies the far
 # return address of the call that raised it: that call is the place.
-    .globl gen4_dos_overlay_entry
-gen4_dos_overlay_entry:
+    .globl gen4_dos_overlay_stub
+gen4_dos_overlay_stub:
     sti
     mov %sp, %bp
     image_offset 6
@@ -103,8 +103,8 @@ gen4_dos_overlay_entry:
 # the high byte of the saved AX the function number. The call is abandoned:
 # the handler's result goes into the saved AX, the carry into the saved
 # flags, and the IRET goes straight back behind the program's INT 21h.
-    .globl gen4_dos_device_error_entry
-gen4_dos_device_error_entry:
+    .globl gen4_dos_critical_error_stub
+gen4_dos_critical_error_stub:
     sti
     add $6, %sp
     # All eight 32-bit registers: their upper halves are the program's,
@@ -120,7 +120,7 @@ gen4_dos_device_error_entry:
     movzwl %sp, %esp
     pushl %edx
     pushl %eax
-    calll *gen4_dos_device_error_handler
+    calll *gen4_dos_critical_error_handler
     add $8, %sp
     mov %ax, 32(%bp)
     popal

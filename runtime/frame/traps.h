@@ -28,19 +28,16 @@ void restore_vectors();
 
 // The service that met a device error fails at once with the result this
 // returns: no prompt, no retry.
-uint16_t device_error_handler(platform::Service service, uint8_t device_error);
+uint16_t critical_error_handler(platform::Service service, uint8_t device_error);
 
 // The keyboard break ends the program at once with 255, except during a
-// write: the stream has already let go of those bytes, so the break waits
-// and is taken as the write returns (`end_write`), and the call goes on.
-// A second break while one waits is taken at once. When a backend hands a
-// break over, and which calls a break may end, is the seam's rule
-// (platform/vectors.h). Returns only when the break waits.
+// write: the stream has already let go of those bytes, so the break is
+// deferred and taken as the write returns (the stream's bracket,
+// runtime/stream/stream_backing.h, defined with these handlers), and the
+// call goes on. A second break while one is deferred is taken at once.
+// When a backend delivers a break, and which calls a break may end, is
+// the seam's rule (platform/vectors.h). Returns only when the break is
+// deferred.
 void break_handler();
-
-// Bracket every write of a stream function: a break that waited is taken
-// in `end_write`.
-void begin_write();
-void end_write();
 
 }  // namespace runtime
