@@ -27,23 +27,9 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(epoch "")
-  # The sources' own repository only, not one they were unpacked into.
-  if(EXISTS "${CPACK_GEN4_GIT}")
-    execute_process(COMMAND "${CPACK_GEN4_GIT}" -C "${CPACK_GEN4_SOURCE_DIR}" rev-parse --show-toplevel
-      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-    if(NOT failed AND top STREQUAL CPACK_GEN4_SOURCE_DIR)
-      execute_process(COMMAND "${CPACK_GEN4_GIT}" -C "${CPACK_GEN4_SOURCE_DIR}" log -1 --format=%ct
-        OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    endif()
-  endif()
-  if(NOT epoch AND EXISTS "${CPACK_GEN4_DATE}" AND NOT CPACK_GEN4_CHANGELOG_DATE STREQUAL "")
-    execute_process(COMMAND "${CPACK_GEN4_DATE}" -d "${CPACK_GEN4_CHANGELOG_DATE}" +%s
-      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-    if(failed)
-      set(epoch "")
-    endif()
-  endif()
+  include("${CPACK_GEN4_SOURCE_DIR}/packaging/source_date_epoch.cmake")
+  gen4_source_date_epoch(epoch "${CPACK_GEN4_SOURCE_DIR}" "${CPACK_GEN4_GIT}" "${CPACK_GEN4_DATE}"
+                         "${CPACK_GEN4_CHANGELOG_DATE}")
   if(epoch MATCHES "^[0-9]+$")
     set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
   endif()

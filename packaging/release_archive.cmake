@@ -21,25 +21,12 @@ endforeach()
 # The time of every entry: SOURCE_DATE_EPOCH; else, in a repository, the
 # commit's; else, in a copy of the tree, the date of the changelog's latest
 # entry, as the Debian package takes it.
-set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(epoch STREQUAL "" AND EXISTS "${GIT}")
-  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
-    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-  if(NOT failed AND top STREQUAL SOURCE_DIR)
-    execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" log -1 --format=%ct
-      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-endif()
-if(epoch STREQUAL "")
-  file(STRINGS "${SOURCE_DIR}/packaging/changelog" signed REGEX "^ -- .*>  ")
-  list(GET signed 0 latest)
-  string(REGEX REPLACE "^ -- .*>  " "" when "${latest}")
-  execute_process(COMMAND date -u -d "${when}" +%s
-    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "the changelog's date '${when}' is no date")
-  endif()
-endif()
+file(STRINGS "${SOURCE_DIR}/packaging/changelog" signed REGEX "^ -- .*>  ")
+list(GET signed 0 latest)
+string(REGEX REPLACE "^ -- .*>  " "" when "${latest}")
+find_program(DATE date)
+include("${SOURCE_DIR}/packaging/source_date_epoch.cmake")
+gen4_source_date_epoch(epoch "${SOURCE_DIR}" "${GIT}" "${DATE}" "${when}")
 if(NOT epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH is no number of seconds: '${epoch}'")
 endif()
