@@ -13,6 +13,7 @@
 # start of its report. A case may hold several runs, each with a tag.
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
+# GEN4_DOS_PROGRAM_NAMES (the programs, gen4_4 .. gen4_7, from the build's list),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_DOS_PAGE (docs/dos.md, which states the layout), GEN4_DOS_SCRATCH (a
@@ -25,7 +26,7 @@ PATH=$PATH:/usr/sbin:/sbin
 group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/run_dosbox.sh"
-: "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
+: "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_PROGRAM_NAMES:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
 : "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}"
 jobs=${GEN4_DOS_JOBS:-2}
 scratch="$GEN4_DOS_SCRATCH/$group"
@@ -367,7 +368,7 @@ group_programs() {
     run_program gen4_4.on_a_fat_disk gen4_4 1
     batch gen4_4.on_a_fat_disk 'C:\GEN4_4' 'CALL C:\RC.BAT C:\RC2.TXT'
     on_image gen4_4.on_a_fat_disk "$image"
-    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
         new_case "$p.writes_sample" "$p"
         run_program "$p.writes_sample" "$p" 1
         batch "$p.writes_sample" "COPY 4_${p#gen4_}.TST FIRST.TST" "COPY LONGER.TST 4_${p#gen4_}.TST" \
@@ -389,7 +390,7 @@ group_programs() {
         [[ $attributes =~ ^A?$ ]] || fail "the file's attributes are '$attributes'"
         done_case $before
     fi
-    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
         ran "$p.writes_sample" || continue
         local before=$failures
         expect_status 0 1
@@ -822,7 +823,7 @@ need_of() {  # program
 # gen4_7 also runs in the shortest block DOS loads it into.
 group_memory_blocks() {
     local p need least rows=() row tag blocks
-    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
         need=$(need_of $p) || exit 1
         blocks="short:$((need - 1)) exact:$need longer:$((need + 0x100))"
         if [ $p = gen4_7 ]; then
@@ -1038,7 +1039,7 @@ group_break_registers() {
 group_layout() {
     : "${GEN4_DOS_PAGE:?}"
     local p map file_bytes in_use row bss_end stack_bottom stack_top
-    for p in gen4_4 gen4_5 gen4_6 gen4_7; do
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
         current="$p.layout"
         expectation=
         local before=$failures
