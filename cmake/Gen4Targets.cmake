@@ -169,7 +169,13 @@ function(gen4_harden target)
     target_compile_definitions(${target} PRIVATE
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
   endif()
-  target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  # Not on musl: the Debian package, whose policy asks for the protector,
+  # is the build on the system's C library; the static programs, which
+  # read no input, keep to the size of their work (the protector's checks
+  # are some 580 bytes of their code).
+  if(NOT GEN4_MUSL)
+    target_compile_options(${target} PRIVATE -fstack-protector-strong)
+  endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
