@@ -28,7 +28,7 @@ order=${1:-1000} bound=${2:-999}
 
 tree=$work/tree
 large_set_tree "$tree" "$order" "$bound"
-(cd "$tree" && cmake --preset release >/dev/null && cmake --build build -j 2 --target gen4_7 gen4_8 gen4_9 >/dev/null)
+(cd "$tree" && cmake --preset generate >/dev/null && cmake --build build -j 2 --target gen4_7 gen4_8 gen4_9 >/dev/null)
 cp "$source_dir/tests/samples/4_7.tst" "$work/4_7.tst"
 
 # name order file

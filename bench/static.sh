@@ -28,8 +28,8 @@ here=$PWD
 tree=$work/tree
 large_set_tree "$tree" "$order" "$bound"
 targets=(gen4_4 gen4_7 gen4_8 gen4_9)
-(cd "$tree" && cmake --preset release >/dev/null && cmake --build build -j 2 --target "${targets[@]}" >/dev/null)
-(cd "$tree" && cmake --preset static -DGEN4_BUILD_TESTS=OFF >/dev/null &&
+(cd "$tree" && cmake --preset generate >/dev/null && cmake --build build -j 2 --target "${targets[@]}" >/dev/null)
+(cd "$tree" && cmake --preset static -DBUILD_TESTING=OFF >/dev/null &&
     cmake --build build-static -j 2 --target "${targets[@]}" >/dev/null)
 cp "$source_dir/tests/samples/4_4.tst" "$source_dir/tests/samples/4_7.tst" "$work/"
 
@@ -50,14 +50,19 @@ while read -r name n b file; do
     done
 done <<<"$sets"
 
+# One row a set, one column a kind of program: what MEASURE says of each.
+table() {  # MEASURE
+    printf '  %-8s' ""; printf ' %10s' "${kinds[@]}"; echo
+    while read -r name n b file; do
+        printf '  %-8s' "$name"
+        for who in "${kinds[@]}"; do printf ' %10s' "$("$1" "$work/$name/$who")"; done
+        echo
+    done <<<"$sets"
+}
+
 text() { size -A "$1" | awk '$1 == ".text" { print $2 }'; }
 echo "code (.text bytes)"
-printf '  %-8s' ""; printf ' %10s' "${kinds[@]}"; echo
-while read -r name n b file; do
-    printf '  %-8s' "$name"
-    for who in "${kinds[@]}"; do printf ' %10s' "$(text "$work/$name/$who")"; done
-    echo
-done <<<"$sets"
+table text
 
 echo
 echo "whole-run instructions (callgrind), and each against the limit's"
@@ -99,10 +104,5 @@ dir=$(mktemp -d "$here/gen4-static-bench.XXXX")
 max_rss() {
     for k in $(seq 21); do (cd "$dir" && /usr/bin/time -f %M "$1" 2>&1 >/dev/null); done | sort -n | sed -n 11p
 }
-printf '  %-8s' ""; printf ' %10s' "${kinds[@]}"; echo
-while read -r name n b file; do
-    printf '  %-8s' "$name"
-    for who in "${kinds[@]}"; do printf ' %10s' "$(max_rss "$work/$name/$who")"; done
-    echo
-done <<<"$sets"
+table max_rss
 rm -rf "$dir"

@@ -18,7 +18,7 @@ rm -rf "$scratch"
 archive() {
     copy_tree "$src" "$1"
     configure_copy "$1" "$2" "$cxx" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DGEN4_BUILD_TESTS=OFF
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     build_copy "$2" release_archive
 }
 archive "$scratch/one/gen4" "$scratch/one/build"
