@@ -11,7 +11,7 @@ public:
     constexpr Span() = default;
     constexpr Span(T* data, size_t size) : data_(data), size_(size) {}
     template <size_t N>
-    constexpr Span(T (&elems)[N]) : data_(elems), size_(N) {}  // NOLINT(google-explicit-constructor)
+    constexpr Span(T (&elems)[N]) : data_(elems), size_(N) {}
     // Any contiguous container with data() and size(): an array, a view of
     // elements that may be changed, a test's vector.
     template <typename C>
@@ -19,13 +19,13 @@ public:
         c.data();
         c.size();
     }
-    constexpr Span(C& c) : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
+    constexpr Span(C& c) : data_(c.data()), size_(c.size()) {}
     template <typename C>
     requires requires(const C& c) {
         c.data();
         c.size();
     }
-    constexpr Span(const C& c) : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
+    constexpr Span(const C& c) : data_(c.data()), size_(c.size()) {}
 
     [[nodiscard]] constexpr T* data() const { return data_; }
     [[nodiscard]] constexpr size_t size() const { return size_; }

@@ -11,8 +11,7 @@ public:
 
     constexpr StringView() = default;
     constexpr StringView(const char* data, size_t size) : data_(data), size_(size) {}
-    constexpr StringView(const char* text)  // NOLINT(google-explicit-constructor)
-        : data_(text), size_(__builtin_strlen(text)) {}
+    constexpr StringView(const char* text) : data_(text), size_(__builtin_strlen(text)) {}
     // Any contiguous container of characters with data() and size(): a
     // test's string.
     template <typename C>
@@ -20,8 +19,7 @@ public:
         c.data();
         c.size();
     }
-    constexpr StringView(const C& c)
-        : data_(c.data()), size_(c.size()) {}  // NOLINT(google-explicit-constructor)
+    constexpr StringView(const C& c) : data_(c.data()), size_(c.size()) {}
 
     [[nodiscard]] constexpr const char* data() const { return data_; }
     [[nodiscard]] constexpr size_t size() const { return size_; }

@@ -11,11 +11,7 @@ uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
     if (func == nullptr) {
         return 0;
     }
-    const uint16_t result = func(stream);
-    if (result != 0) {
-        io_result = result;
-    }
-    return result;
+    return keep_result(func(stream));
 }
 
 // The functions a disk file's run calls once, or never, are cold: built

@@ -16,6 +16,14 @@ uint16_t write_disk(TextStream& stream);    // in_out_func of an output stream o
 uint16_t write_device(TextStream& stream);  // in_out_func and flush_func on a character device
 uint16_t close_handle(TextStream& stream);  // close_func of every opened stream
 
+// Keeps a non-zero result of a stream function in `io_result`; returns it.
+[[gnu::always_inline]] inline uint16_t keep_result(uint16_t result) {
+    if (result != 0) {
+        io_result = result;
+    }
+    return result;
+}
+
 // Calls a stream function, keeps a non-zero result in `io_result` and
 // returns it. A function that is not set is not called and gives 0: a
 // stream caught half-opened by an early end has none to call.
@@ -30,11 +38,7 @@ uint16_t call_stream_func(TextStream& stream, StreamFunction func);
     if (built_for_size || stream.in_out_func != write_disk) {
         return call_stream_func(stream, stream.in_out_func);
     }
-    const uint16_t result = write_disk(stream);
-    if (result != 0) {
-        io_result = result;
-    }
-    return result;
+    return keep_result(write_disk(stream));
 }
 
 // What the stream asks of the part of the run-time that takes the keyboard
