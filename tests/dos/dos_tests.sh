@@ -768,6 +768,7 @@ group_injector() {
         "break_iret|B 3C 1|0|0|yes|23;CF=0 AX=0005"
         "break_retf|B 3C 1|R|0|yes|23;CF=0 AX=0005"
         "call_fails|F 3C 1 4|0|0|no|CF=1 AX=0004"
+        "call_answered|A 3C 1 7|0|0|no|CF=0 AX=0007"
         "second_call_fails|F 3C 2 4|0|0|yes|CF=0 AX=0005"
         "no_fault|N|0|0|yes|CF=0 AX=0005"
         "failure_ends_the_call|F 3C 1 4 B 3C 1|0|0|no|CF=1 AX=0004"
@@ -884,41 +885,75 @@ group_memory_blocks() {
 # of handles 0 to 4 invalid at the create: the null device opened as its
 # stand-in lands on another number and is closed at once, and the parent's
 # handle stays open.
+#
+# A second boot has the system answer otherwise, as a resident program
+# may: the query of a closed handle failing with another code (a stand-in
+# all the same, the file exact) or answering it open; the null device's
+# open answering any number 0 to 19 with nothing opened, or failing. The
+# file then comes back on a standard handle or no stand-in is in place:
+# the create fails (4, or the stand-in's own error) with the report on the
+# console when handle 1 is open, nothing written (an empty file, or none
+# when the create was never made), and the parent's handles kept.
 group_closed_handles() {
-    local sample closed fault tag=0 rows=() name=closed_handles command
+    local sample closed fault tag rows=() command name
     sample=$(sample_of gen4_7)
-    new_case $name gen4_7
-    cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
-    add_row() {  # closed fault
+    : >"$scratch/empty"
+    for name in closed_handles answered_otherwise; do
+        new_case $name gen4_7
+        cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
+    done
+    add_row() {  # case closed fault
         tag=$((tag + 1))
-        command="C:\\CLOSER $1 C:\\GEN4_7.COM"
-        [ "$1" = none ] && command='C:\GEN4_7'
-        tagged_run $name $tag "$2" "$command" 4_7.TST
-        rows+=("$tag $1 $2")
+        command="C:\\CLOSER $2 C:\\GEN4_7.COM"
+        [ "$2" = none ] && command='C:\GEN4_7'
+        tagged_run $1 $tag "$3" "$command" 4_7.TST
+        rows+=("$1 $tag $2 $3")
     }
+    tag=0
     # The file's close comes after the parent's closes and those of the
     # stand-ins, one each a closed handle.
     for closed in 0 1 2 012 34; do
         for fault in N "F 40 5 5" "F 3E $((2 * ${#closed} + 1)) 6"; do
-            add_row "$closed" "$fault"
+            add_row closed_handles "$closed" "$fault"
         done
     done
     # The device queries of a run: 1 at the start-up (handle 1), then at the
     # create 2 to 6 (handles 0 to 4).
     for h in 0 1 2 3 4; do
-        add_row none "F 44 $((h + 2)) 6 F 40 5 5"
+        add_row closed_handles none "F 44 $((h + 2)) 6 F 40 5 5"
     done
+    tag=0
+    for h in 0 1 2 3 4; do
+        for fault in "F 44 $((h + 2)) 1" "F 44 $((h + 2)) 5" "F 44 $((h + 2)) 83" "E 44 $((h + 2)) 12" \
+            "A 44 $((h + 2)) 0"; do
+            add_row answered_otherwise $h "$fault"
+        done
+    done
+    local n
+    for closed in 0 1; do
+        for n in $(seq 0 19); do
+            add_row answered_otherwise $closed "A 3D 1 $n"
+        done
+    done
+    add_row answered_otherwise 0 "F 3D 1 4"
+    add_row answered_otherwise 01 "F 3D 1 4"
     run_cases
-    ran $name || return
     local row open h before label
     file_after_failed_write "$sample" 5 >"$scratch/lost_fifth"
     for row in "${rows[@]}"; do
-        read -r tag closed fault <<<"$row"
+        read -r name tag closed fault <<<"$row"
         case $fault in
         N) label="no fault" ;;
         "F 40 5 5") label="the 5th write failing" ;;
         "F 3E "*) label="the close failing" ;;
-        "F 44 "*) label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
+        "F 44 "*" 6 F 40 5 5") label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
+        "F 44 "* | "E 44 "*)
+            label="44h of handle $((${fault:5:1} - 2)) $([ "${fault:0:1}" = E ] && echo "meeting device error" ||
+                echo "failing with") ${fault##* }"
+            ;;
+        "A 44 "*) label="44h answering handle $((${fault:5:1} - 2)) open" ;;
+        "A 3D "*) label="the null device's open answering ${fault##* }" ;;
+        "F 3D "*) label="the null device's open failing with ${fault##* }" ;;
         esac
         ran_run $name $tag "handles $closed closed, $label" || continue
         before=$failures
@@ -927,11 +962,12 @@ group_closed_handles() {
             [[ $closed == *$h* ]] || open+="0$h "
         done
         case $fault in
-        N)
+        N | "F 44 "[2-6]" "[158]* | "E 44 "*)
             expect_exit_record "" "${open% }" $tag
             expect_status 0 $tag
             expect_console "" "" $tag
             expect_file F$tag.TST "$sample"
+            [ "${fault:0:1}" = E ] && expect_device_error_record 1 1 $tag
             ;;
         "F 3E "*)
             expect_exit_record "" "${open}05" $tag
@@ -942,6 +978,20 @@ group_closed_handles() {
                 expect_console 6 "$site_close" $tag
             fi
             expect_file F$tag.TST "$sample"
+            ;;
+        "A "* | "F 3D "*)
+            expect_exit_record "" "${open% }" $tag
+            expect_status 4 $tag
+            if [[ $closed == *1* ]]; then
+                expect_console "" "" $tag
+            else
+                expect_console 4 "$site_create" $tag
+            fi
+            if [ "${fault:0:1}" = F ]; then
+                expect_no_file F$tag.TST
+            else
+                expect_file F$tag.TST "$scratch/empty"
+            fi
             ;;
         *)
             expect_exit_record "" "${open% }" $tag
