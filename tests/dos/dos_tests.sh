@@ -14,6 +14,7 @@
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_PROGRAM_NAMES (the programs, gen4_4 .. gen4_7, from the build's list),
+# GEN4_PROGRAM_LIST (programs.txt, the build's own list, a line a program),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_DOS_PAGE (docs/dos.md, which states the layout), GEN4_DOS_SCRATCH (a
@@ -27,7 +28,7 @@ group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/run_dosbox.sh"
 : "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_PROGRAM_NAMES:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
-: "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}"
+: "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}" "${GEN4_PROGRAM_LIST:?}"
 jobs=${GEN4_DOS_JOBS:-2}
 scratch="$GEN4_DOS_SCRATCH/$group"
 
@@ -343,6 +344,28 @@ expect_report_after_restore() {  # [tag]
     [ -f "$dir/VEC06${1:-}.TXT" ] || fail "the injector saw no report (function 06h)"
 }
 
+# The programs a group checked, each once, against the build's own list
+# (its first word a line): a list of the tests' that falls short of the
+# build's would leave a program untested without a word.
+checked_programs=()
+program_checked() {  # program
+    [[ " ${checked_programs[*]} " == *" $1 "* ]] || checked_programs+=("$1")
+}
+expect_every_program() {
+    current="$group: every program of the build"
+    expectation=
+    local before=$failures want got
+    want=$(cut -d' ' -f1 "$GEN4_PROGRAM_LIST" 2>/dev/null | sort | tr '\n' ' ')
+    got=$(printf '%s\n' "${checked_programs[@]}" | sort | tr '\n' ' ')
+    note "checked ${want% }"
+    if [ -z "$want" ]; then
+        fail "no programs in $GEN4_PROGRAM_LIST"
+    elif [ "$got" != "$want" ]; then
+        fail "checked ${got% }, the build has ${want% }"
+    fi
+    done_case $before
+}
+
 expected() {  # name: a file for expected bytes
     echo "$scratch/$current.$1"
 }
@@ -391,6 +414,7 @@ group_programs() {
         done_case $before
     fi
     for p in $GEN4_DOS_PROGRAM_NAMES; do
+        program_checked $p
         ran "$p.writes_sample" || continue
         local before=$failures
         expect_status 0 1
@@ -405,6 +429,7 @@ group_programs() {
         expect_vectors_kept 2
         done_case $before
     done
+    expect_every_program
 }
 
 # A real full disk: the write that finds no room comes back short, 101 at
@@ -673,12 +698,14 @@ group_termination_faults() {
 }
 
 # A real division by zero: 200 at the dividing instruction, as an offset
-# in the image (the 386 reports the instruction itself). The overlay
-# interrupt raised from a far call: 208 at that call's return address.
+# in the image (the 386 reports the instruction itself), on the program's
+# stack and on one in another segment (the handler moves to the program's).
+# The overlay interrupt raised from a far call: 208 at that call's return
+# address.
 group_traps() {
     need objdump binutils
     need nm binutils
-    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return
+    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return foreign_division
     # The division in divide_by_zero, at its address less the 100h of the
     # prefix.
     division=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
@@ -692,13 +719,22 @@ group_traps() {
         echo "no overlay_call_return in overlay_trap.elf"
         exit 1
     fi
+    foreign_division=$(nm "$GEN4_DOS_TOOLS/foreign_stack_trap.elf" |
+        sed -n 's/^\([0-9a-f]*\) T foreign_stack_division$/\1/p')
+    if [ -z "$foreign_division" ]; then
+        echo "no foreign_stack_division in foreign_stack_trap.elf"
+        exit 1
+    fi
     # name, program, its name in DOS, the code and the place of the report
     local rows=("divides_by_zero division_trap divtrap 200 $((16#$division - 0x100))"
+        "divides_by_zero_on_another_stack foreign_stack_trap stktrap 200 $((16#$foreign_division - 0x100))"
         "overlay_call overlay_trap ovltrap 208 $((16#$overlay_return - 0x100))")
     local row name program dos_name code site before
     for row in "${rows[@]}"; do
         read -r name program dos_name _ <<<"$row"
         injected_tool_case $name $program $dos_name N
+        # A handler on the wrong stack hangs: no need to wait long for it.
+        limits[${#limits[@]} - 1]=20
     done
     run_cases
     for row in "${rows[@]}"; do
@@ -811,6 +847,11 @@ map_symbol() {  # map symbol
     [ -n "$value" ] || { echo "no $2 in $1" >&2; return 1; }
     echo $((16#$value))
 }
+# The shortest block DOSBox loads a program into: its loader wants 256
+# bytes to spare behind the prefix and the file.
+least_block_of() {  # program
+    echo $(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$1.com") + 15) / 16 + 16))
+}
 # The paragraphs of memory a program needs from its prefix on.
 need_of() {  # program
     map_symbol "$GEN4_DOS_PROGRAMS/$1.map" __image_paragraphs
@@ -830,7 +871,7 @@ group_memory_blocks() {
         if [ $p = gen4_7 ]; then
             # DOSBox loads a .COM only into a block with 256 bytes to spare
             # behind the prefix and the file.
-            least=$(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$p.com") + 15) / 16 + 16))
+            least=$(least_block_of $p)
             blocks="least:$least $blocks"
         fi
         new_case "$p.memory" "$p"
@@ -851,6 +892,7 @@ group_memory_blocks() {
     local kind paragraphs before
     for row in "${rows[@]}"; do
         read -r p tag kind <<<"$row"
+        program_checked $p
         paragraphs=${kind#*:}
         kind=${kind%%:*}
         ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
@@ -871,6 +913,7 @@ group_memory_blocks() {
         expect_vectors_kept $tag
         done_case $before
     done
+    expect_every_program
 }
 
 # A parent of our own (CLOSER) closes handle 0, 1 or 2, all three, or the
@@ -1090,6 +1133,7 @@ group_layout() {
     : "${GEN4_DOS_PAGE:?}"
     local p map file_bytes in_use row bss_end stack_bottom stack_top
     for p in $GEN4_DOS_PROGRAM_NAMES; do
+        program_checked $p
         current="$p.layout"
         expectation=
         local before=$failures
@@ -1115,6 +1159,28 @@ group_layout() {
             fail "the zeroed storage begins inside the file"
         done_case $before
     done
+    expect_every_program
+    # The figures the prose states: the README's size of the files, and
+    # gen4_7's need and the shortest block DOSBox loads it into.
+    current="figures in the prose"
+    expectation=
+    local before=$failures readme stated
+    readme="$(dirname "$GEN4_DOS_PAGE")/../README.md"
+    stated=$(sed -n 's/.*`\.COM` files of \([0-9]*\) bytes.*/\1/p' "$readme")
+    note "the README's .COM files of ${stated:-?} bytes"
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
+        [ "$(size_of "$GEN4_DOS_PROGRAMS/$p.com")" = "$stated" ] ||
+            fail "$p.com has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, the README says ${stated:-nothing}"
+    done
+    stated=$(tr '\n' ' ' <"$GEN4_DOS_PAGE" | sed -n 's/.*(`gen4_7`: \([0-9A-F]*\)h).*/\1/p')
+    note "gen4_7 needing ${stated:-?}h paragraphs"
+    [ "$stated" = "$(printf %X "$(need_of gen4_7)")" ] ||
+        fail "gen4_7 needs $(printf %X "$(need_of gen4_7)")h paragraphs, docs/dos.md says ${stated:-nothing}"
+    stated=$(tr '\n' ' ' <"$GEN4_DOS_PAGE" | sed -n 's/.*`gen4_7` loads into a block of \([0-9A-F]*\)h.*/\1/p')
+    note "and loading into ${stated:-?}h"
+    [ "$stated" = "$(printf %X "$(least_block_of gen4_7)")" ] ||
+        fail "DOSBox loads gen4_7 into $(printf %X "$(least_block_of gen4_7)")h paragraphs, docs/dos.md says ${stated:-nothing}"
+    done_case $before
 }
 
 # The runner and the checks themselves: an image DOSBox cannot mount
