@@ -33,28 +33,34 @@ Outcome open_file(Service service, const char* name) {
 // DOS gives a new file the lowest free handle, which is a standard one when
 // the parent closed it: the file would then never be closed, and the
 // report, written to handle 1, would land in it. While a file is opened,
-// every standard handle that is closed holds the null device instead; when
-// no stand-in can be opened, neither is the file. A handle is a stand-in
-// only when the null device came back on its number: the device query may
-// call an open handle invalid, and the null device then lands on another
-// number, which is closed again at once: the parent's handle is never
-// closed.
+// every standard handle that the device query does not answer as open
+// (whatever its error) holds the null device instead; when no stand-in can
+// be opened, neither is the file. A handle is a stand-in only when the null
+// device came back on its number. Another number above the standard ones is
+// closed again at once (the query called an open handle closed); a standard
+// one is never closed, as it may be the parent's. Whatever a resident
+// program answers, a file that still comes back on a standard handle is
+// closed at once and the open fails as if no other handle were free.
 Outcome open_off_standard_handles(Service service, const char* name) {
     unsigned stand_ins = 0;  // bit h: handle h holds the null device
     uint16_t error = 0;
     for (Handle handle = 0; handle <= last_standard_handle && error == 0; ++handle) {
-        if (device_info(handle).error == runtime::codes::invalid_handle) {
+        if (device_info(handle).error != 0) {
             // The lowest free handle: this one, if it is free at all.
             const Outcome null_device = open_file(Service::open, "NUL");
             error = null_device.error;
             if (error == 0 && null_device.value == handle) {
                 stand_ins |= 1U << handle;
-            } else if (error == 0) {
+            } else if (error == 0 && !is_standard_handle(null_device.value)) {
                 (void)close(null_device.value);
             }
         }
     }
-    const Outcome opened = error == 0 ? open_file(service, name) : Outcome{error, 0};
+    Outcome opened = error == 0 ? open_file(service, name) : Outcome{error, 0};
+    if (opened.error == 0 && is_standard_handle(opened.value)) {
+        (void)close(opened.value);
+        opened = {runtime::codes::too_many_open_files, 0};
+    }
     // The standard handles are closed again, as the parent left them.
     for (Handle handle = 0; handle <= last_standard_handle; ++handle) {
         if ((stand_ins & (1U << handle)) != 0) {

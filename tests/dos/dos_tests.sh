@@ -14,6 +14,7 @@
 #
 # Environment: GEN4_DOS_PROGRAMS (folder of gen4_4.com .. gen4_7.com),
 # GEN4_DOS_PROGRAM_NAMES (the programs, gen4_4 .. gen4_7, from the build's list),
+# GEN4_PROGRAM_LIST (programs.txt, the build's own list, a line a program),
 # GEN4_DOS_TOOLS (the test tools and programs, with the .elf they came from),
 # GEN4_SAMPLES_DIR, GEN4_CHECK_LOCATIONS (the header with the check locations),
 # GEN4_DOS_PAGE (docs/dos.md, which states the layout), GEN4_DOS_SCRATCH (a
@@ -27,7 +28,7 @@ group=${1:?usage: dos_tests.sh GROUP}
 here=$(cd "$(dirname "$0")" && pwd)
 runner="$here/run_dosbox.sh"
 : "${GEN4_DOS_PROGRAMS:?}" "${GEN4_DOS_PROGRAM_NAMES:?}" "${GEN4_DOS_TOOLS:?}" "${GEN4_SAMPLES_DIR:?}" "${GEN4_CHECK_LOCATIONS:?}"
-: "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}"
+: "${GEN4_DOS_SCRATCH:?}" "${GEN4_FILE_ORACLE:?}" "${GEN4_PROGRAM_LIST:?}"
 jobs=${GEN4_DOS_JOBS:-2}
 scratch="$GEN4_DOS_SCRATCH/$group"
 
@@ -343,6 +344,28 @@ expect_report_after_restore() {  # [tag]
     [ -f "$dir/VEC06${1:-}.TXT" ] || fail "the injector saw no report (function 06h)"
 }
 
+# The programs a group checked, each once, against the build's own list
+# (its first word a line): a list of the tests' that falls short of the
+# build's would leave a program untested without a word.
+checked_programs=()
+program_checked() {  # program
+    [[ " ${checked_programs[*]} " == *" $1 "* ]] || checked_programs+=("$1")
+}
+expect_every_program() {
+    current="$group: every program of the build"
+    expectation=
+    local before=$failures want got
+    want=$(cut -d' ' -f1 "$GEN4_PROGRAM_LIST" 2>/dev/null | sort | tr '\n' ' ')
+    got=$(printf '%s\n' "${checked_programs[@]}" | sort | tr '\n' ' ')
+    note "checked ${want% }"
+    if [ -z "$want" ]; then
+        fail "no programs in $GEN4_PROGRAM_LIST"
+    elif [ "$got" != "$want" ]; then
+        fail "checked ${got% }, the build has ${want% }"
+    fi
+    done_case $before
+}
+
 expected() {  # name: a file for expected bytes
     echo "$scratch/$current.$1"
 }
@@ -391,6 +414,7 @@ group_programs() {
         done_case $before
     fi
     for p in $GEN4_DOS_PROGRAM_NAMES; do
+        program_checked $p
         ran "$p.writes_sample" || continue
         local before=$failures
         expect_status 0 1
@@ -405,6 +429,7 @@ group_programs() {
         expect_vectors_kept 2
         done_case $before
     done
+    expect_every_program
 }
 
 # A real full disk: the write that finds no room comes back short, 101 at
@@ -673,12 +698,14 @@ group_termination_faults() {
 }
 
 # A real division by zero: 200 at the dividing instruction, as an offset
-# in the image (the 386 reports the instruction itself). The overlay
-# interrupt raised from a far call: 208 at that call's return address.
+# in the image (the 386 reports the instruction itself), on the program's
+# stack and on one in another segment (the handler moves to the program's).
+# The overlay interrupt raised from a far call: 208 at that call's return
+# address.
 group_traps() {
     need objdump binutils
     need nm binutils
-    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return
+    local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return foreign_division
     # The division in divide_by_zero, at its address less the 100h of the
     # prefix.
     division=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
@@ -692,13 +719,22 @@ group_traps() {
         echo "no overlay_call_return in overlay_trap.elf"
         exit 1
     fi
+    foreign_division=$(nm "$GEN4_DOS_TOOLS/foreign_stack_trap.elf" |
+        sed -n 's/^\([0-9a-f]*\) T foreign_stack_division$/\1/p')
+    if [ -z "$foreign_division" ]; then
+        echo "no foreign_stack_division in foreign_stack_trap.elf"
+        exit 1
+    fi
     # name, program, its name in DOS, the code and the place of the report
     local rows=("divides_by_zero division_trap divtrap 200 $((16#$division - 0x100))"
+        "divides_by_zero_on_another_stack foreign_stack_trap stktrap 200 $((16#$foreign_division - 0x100))"
         "overlay_call overlay_trap ovltrap 208 $((16#$overlay_return - 0x100))")
     local row name program dos_name code site before
     for row in "${rows[@]}"; do
         read -r name program dos_name _ <<<"$row"
         injected_tool_case $name $program $dos_name N
+        # A handler on the wrong stack hangs: no need to wait long for it.
+        limits[${#limits[@]} - 1]=20
     done
     run_cases
     for row in "${rows[@]}"; do
@@ -768,6 +804,7 @@ group_injector() {
         "break_iret|B 3C 1|0|0|yes|23;CF=0 AX=0005"
         "break_retf|B 3C 1|R|0|yes|23;CF=0 AX=0005"
         "call_fails|F 3C 1 4|0|0|no|CF=1 AX=0004"
+        "call_answered|A 3C 1 7|0|0|no|CF=0 AX=0007"
         "second_call_fails|F 3C 2 4|0|0|yes|CF=0 AX=0005"
         "no_fault|N|0|0|yes|CF=0 AX=0005"
         "failure_ends_the_call|F 3C 1 4 B 3C 1|0|0|no|CF=1 AX=0004"
@@ -810,6 +847,11 @@ map_symbol() {  # map symbol
     [ -n "$value" ] || { echo "no $2 in $1" >&2; return 1; }
     echo $((16#$value))
 }
+# The shortest block DOSBox loads a program into: its loader wants 256
+# bytes to spare behind the prefix and the file.
+least_block_of() {  # program
+    echo $(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$1.com") + 15) / 16 + 16))
+}
 # The paragraphs of memory a program needs from its prefix on.
 need_of() {  # program
     map_symbol "$GEN4_DOS_PROGRAMS/$1.map" __image_paragraphs
@@ -829,7 +871,7 @@ group_memory_blocks() {
         if [ $p = gen4_7 ]; then
             # DOSBox loads a .COM only into a block with 256 bytes to spare
             # behind the prefix and the file.
-            least=$(((0x100 + $(size_of "$GEN4_DOS_PROGRAMS/$p.com") + 15) / 16 + 16))
+            least=$(least_block_of $p)
             blocks="least:$least $blocks"
         fi
         new_case "$p.memory" "$p"
@@ -850,6 +892,7 @@ group_memory_blocks() {
     local kind paragraphs before
     for row in "${rows[@]}"; do
         read -r p tag kind <<<"$row"
+        program_checked $p
         paragraphs=${kind#*:}
         kind=${kind%%:*}
         ran_run "$p.memory" $tag "in a block of $(printf %X $paragraphs)h paragraphs ($kind)" || continue
@@ -870,6 +913,7 @@ group_memory_blocks() {
         expect_vectors_kept $tag
         done_case $before
     done
+    expect_every_program
 }
 
 # A parent of our own (CLOSER) closes handle 0, 1 or 2, all three, or the
@@ -884,41 +928,75 @@ group_memory_blocks() {
 # of handles 0 to 4 invalid at the create: the null device opened as its
 # stand-in lands on another number and is closed at once, and the parent's
 # handle stays open.
+#
+# A second boot has the system answer otherwise, as a resident program
+# may: the query of a closed handle failing with another code (a stand-in
+# all the same, the file exact) or answering it open; the null device's
+# open answering any number 0 to 19 with nothing opened, or failing. The
+# file then comes back on a standard handle or no stand-in is in place:
+# the create fails (4, or the stand-in's own error) with the report on the
+# console when handle 1 is open, nothing written (an empty file, or none
+# when the create was never made), and the parent's handles kept.
 group_closed_handles() {
-    local sample closed fault tag=0 rows=() name=closed_handles command
+    local sample closed fault tag rows=() command name
     sample=$(sample_of gen4_7)
-    new_case $name gen4_7
-    cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
-    add_row() {  # closed fault
+    : >"$scratch/empty"
+    for name in closed_handles answered_otherwise; do
+        new_case $name gen4_7
+        cp "$GEN4_DOS_TOOLS/CLOSER.COM" "$scratch/$name/" || exit 1
+    done
+    add_row() {  # case closed fault
         tag=$((tag + 1))
-        command="C:\\CLOSER $1 C:\\GEN4_7.COM"
-        [ "$1" = none ] && command='C:\GEN4_7'
-        tagged_run $name $tag "$2" "$command" 4_7.TST
-        rows+=("$tag $1 $2")
+        command="C:\\CLOSER $2 C:\\GEN4_7.COM"
+        [ "$2" = none ] && command='C:\GEN4_7'
+        tagged_run $1 $tag "$3" "$command" 4_7.TST
+        rows+=("$1 $tag $2 $3")
     }
+    tag=0
     # The file's close comes after the parent's closes and those of the
     # stand-ins, one each a closed handle.
     for closed in 0 1 2 012 34; do
         for fault in N "F 40 5 5" "F 3E $((2 * ${#closed} + 1)) 6"; do
-            add_row "$closed" "$fault"
+            add_row closed_handles "$closed" "$fault"
         done
     done
     # The device queries of a run: 1 at the start-up (handle 1), then at the
     # create 2 to 6 (handles 0 to 4).
     for h in 0 1 2 3 4; do
-        add_row none "F 44 $((h + 2)) 6 F 40 5 5"
+        add_row closed_handles none "F 44 $((h + 2)) 6 F 40 5 5"
     done
+    tag=0
+    for h in 0 1 2 3 4; do
+        for fault in "F 44 $((h + 2)) 1" "F 44 $((h + 2)) 5" "F 44 $((h + 2)) 83" "E 44 $((h + 2)) 12" \
+            "A 44 $((h + 2)) 0"; do
+            add_row answered_otherwise $h "$fault"
+        done
+    done
+    local n
+    for closed in 0 1; do
+        for n in $(seq 0 19); do
+            add_row answered_otherwise $closed "A 3D 1 $n"
+        done
+    done
+    add_row answered_otherwise 0 "F 3D 1 4"
+    add_row answered_otherwise 01 "F 3D 1 4"
     run_cases
-    ran $name || return
     local row open h before label
     file_after_failed_write "$sample" 5 >"$scratch/lost_fifth"
     for row in "${rows[@]}"; do
-        read -r tag closed fault <<<"$row"
+        read -r name tag closed fault <<<"$row"
         case $fault in
         N) label="no fault" ;;
         "F 40 5 5") label="the 5th write failing" ;;
         "F 3E "*) label="the close failing" ;;
-        "F 44 "*) label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
+        "F 44 "*" 6 F 40 5 5") label="44h calling handle $((${fault:5:1} - 2)) invalid, the 5th write failing" ;;
+        "F 44 "* | "E 44 "*)
+            label="44h of handle $((${fault:5:1} - 2)) $([ "${fault:0:1}" = E ] && echo "meeting device error" ||
+                echo "failing with") ${fault##* }"
+            ;;
+        "A 44 "*) label="44h answering handle $((${fault:5:1} - 2)) open" ;;
+        "A 3D "*) label="the null device's open answering ${fault##* }" ;;
+        "F 3D "*) label="the null device's open failing with ${fault##* }" ;;
         esac
         ran_run $name $tag "handles $closed closed, $label" || continue
         before=$failures
@@ -927,11 +1005,12 @@ group_closed_handles() {
             [[ $closed == *$h* ]] || open+="0$h "
         done
         case $fault in
-        N)
+        N | "F 44 "[2-6]" "[158]* | "E 44 "*)
             expect_exit_record "" "${open% }" $tag
             expect_status 0 $tag
             expect_console "" "" $tag
             expect_file F$tag.TST "$sample"
+            [ "${fault:0:1}" = E ] && expect_device_error_record 1 1 $tag
             ;;
         "F 3E "*)
             expect_exit_record "" "${open}05" $tag
@@ -942,6 +1021,20 @@ group_closed_handles() {
                 expect_console 6 "$site_close" $tag
             fi
             expect_file F$tag.TST "$sample"
+            ;;
+        "A "* | "F 3D "*)
+            expect_exit_record "" "${open% }" $tag
+            expect_status 4 $tag
+            if [[ $closed == *1* ]]; then
+                expect_console "" "" $tag
+            else
+                expect_console 4 "$site_create" $tag
+            fi
+            if [ "${fault:0:1}" = F ]; then
+                expect_no_file F$tag.TST
+            else
+                expect_file F$tag.TST "$scratch/empty"
+            fi
             ;;
         *)
             expect_exit_record "" "${open% }" $tag
@@ -1040,6 +1133,7 @@ group_layout() {
     : "${GEN4_DOS_PAGE:?}"
     local p map file_bytes in_use row bss_end stack_bottom stack_top
     for p in $GEN4_DOS_PROGRAM_NAMES; do
+        program_checked $p
         current="$p.layout"
         expectation=
         local before=$failures
@@ -1065,6 +1159,28 @@ group_layout() {
             fail "the zeroed storage begins inside the file"
         done_case $before
     done
+    expect_every_program
+    # The figures the prose states: the README's size of the files, and
+    # gen4_7's need and the shortest block DOSBox loads it into.
+    current="figures in the prose"
+    expectation=
+    local before=$failures readme stated
+    readme="$(dirname "$GEN4_DOS_PAGE")/../README.md"
+    stated=$(sed -n 's/.*`\.COM` files of \([0-9]*\) bytes.*/\1/p' "$readme")
+    note "the README's .COM files of ${stated:-?} bytes"
+    for p in $GEN4_DOS_PROGRAM_NAMES; do
+        [ "$(size_of "$GEN4_DOS_PROGRAMS/$p.com")" = "$stated" ] ||
+            fail "$p.com has $(size_of "$GEN4_DOS_PROGRAMS/$p.com") bytes, the README says ${stated:-nothing}"
+    done
+    stated=$(tr '\n' ' ' <"$GEN4_DOS_PAGE" | sed -n 's/.*(`gen4_7`: \([0-9A-F]*\)h).*/\1/p')
+    note "gen4_7 needing ${stated:-?}h paragraphs"
+    [ "$stated" = "$(printf %X "$(need_of gen4_7)")" ] ||
+        fail "gen4_7 needs $(printf %X "$(need_of gen4_7)")h paragraphs, docs/dos.md says ${stated:-nothing}"
+    stated=$(tr '\n' ' ' <"$GEN4_DOS_PAGE" | sed -n 's/.*`gen4_7` loads into a block of \([0-9A-F]*\)h.*/\1/p')
+    note "and loading into ${stated:-?}h"
+    [ "$stated" = "$(printf %X "$(least_block_of gen4_7)")" ] ||
+        fail "DOSBox loads gen4_7 into $(printf %X "$(least_block_of gen4_7)")h paragraphs, docs/dos.md says ${stated:-nothing}"
+    done_case $before
 }
 
 # The runner and the checks themselves: an image DOSBox cannot mount

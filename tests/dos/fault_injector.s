@@ -10,8 +10,10 @@
 #     F fn n code            the call fails with `code`, the system untouched
 #     S 40 n count           a write the system takes at most `count` bytes
 #                            of, as a disk with that much room left would
+#     A fn n value           the call succeeds with AX = `value`, the system
+#                            untouched, as a resident program may answer
 #
-# fn is hexadecimal (3C, 40, 3E), n, error and code decimal; n counts from 1
+# fn is hexadecimal (3C, 40, 3E), n, error, code and value decimal; n counts from 1
 # and each fault counts every call of its function, also those of the
 # other fault. Two faults that strike at one call come in the order given:
 # when the handler of the first returns and lets the call go ahead, the
@@ -48,7 +50,7 @@ _start:
 
 old21:          .word 0, 0      # offset, segment
 
-# A fault: its kind (B, E, F, S), the function it watches, the calls of
+# A fault: its kind (B, E, F, S, A), the function it watches, the calls of
 # that function still to come before it strikes (0: none left, or no
 # fault), its error code, device error number or count, and, while it is
 # still to come at the call that it struck, that call's depth (below) + 1.
@@ -175,6 +177,8 @@ next_fault:
     cmp byte ptr cs:strike_kind, 'S'
     je shorten_write
     mov ax, cs:strike_value
+    cmp byte ptr cs:strike_kind, 'A'
+    je answer_call
 
 # Returns to the caller with AX as it is and the carry set; the call is
 # over, and so is every fault that was still to come at it.
@@ -188,6 +192,16 @@ fail_call:
 
 chain:
     ljmp cs:[old21]
+
+# Returns to the caller with AX as it is and the carry clear; the call is
+# over, as in fail_call.
+answer_call:
+    call drop_strikes
+    push bp
+    mov bp, sp
+    and word ptr [bp + 6], 0xFFFE
+    pop bp
+    iret
 
 # The write is made with the count cut to the fault's; the caller gets its
 # CX back and the system's AX and carry.
@@ -517,6 +531,8 @@ parse_fault:
     cmp al, 'F'
     je 1f
     cmp al, 'S'
+    je 1f
+    cmp al, 'A'
     jne 2f
 1:
     mov bx, 16
@@ -585,4 +601,4 @@ parse_number:
 
 usage_text:
     .ascii "usage: INJECT N | INJECT fault [fault], a fault: B fn n | E fn n error | F fn n code"
-    .ascii " | S 40 n count\r\n$"
+    .ascii " | S 40 n count | A fn n value\r\n$"
