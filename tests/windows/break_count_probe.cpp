@@ -7,6 +7,10 @@
 //   break_count_probe <N> give_back   the break vector given back, as the
 //                                     termination does: the breaks
 //                                     recorded before go to the handler
+//   break_count_probe <N> restore     the backend's state for the vector
+//                                     alone put back (the breaks recorded
+//                                     after the vector table's own
+//                                     delivery): they go to the handler
 //   break_count_probe <N> withdrawn   the handler withdrawn after the
 //                                     breaks were recorded (a control
 //                                     thread past its look at the handler
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
     Sleep(200);
     if (std::strcmp(moment, "give_back") == 0) {
         platform::set_vector(platform::break_vector, saved);
+    } else if (std::strcmp(moment, "restore") == 0) {
+        platform::host_backend::restore_mapped(platform::break_vector, saved);
     } else if (std::strcmp(moment, "withdrawn") == 0) {
         platform::windows::deliver_breaks_to(nullptr);
         platform::host_backend::deliver_breaks();
