@@ -95,8 +95,8 @@ void windows::deliver_breaks_to(BreakHandler handler) {
     installed_break.store(handler);
 }
 
-void windows::hand_breaks_over(BreakHandler next) {
-    const BreakHandler replaced = installed_break.exchange(next);
+void windows::give_back_break_handler(BreakHandler saved) {
+    const BreakHandler replaced = installed_break.exchange(saved);
     // A control thread that found the replaced handler in place records
     // its break in a moment; that break is the replaced handler's.
     while (threads_recording.load() > 0) {
