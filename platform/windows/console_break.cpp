@@ -15,6 +15,9 @@ bool routine_registered;
 // cannot change that list then (it would wait on the lock for ever): it
 // asks the control thread, which holds the lock, to make the change.
 base::Atomic<int> threads_in_routine{0};
+// Control threads between their look at the handler and their record of
+// the break: a few instructions.
+base::Atomic<int> threads_recording{0};
 enum class ListChange : int { none, add, remove, done };
 base::Atomic<ListChange> list_change{ListChange::none};
 
@@ -59,6 +62,29 @@ bool delivered(uint32_t number) {
     return static_cast<int32_t>(breaks_delivered.load() - number) >= 0;
 }
 
+// Delivers the breaks recorded since the last delivery to the handler
+// `handler_of()` gives, asked only when there are some; none when there is
+// no handler.
+template <typename HandlerOf>
+[[gnu::always_inline]] inline void deliver_recorded(HandlerOf handler_of) {
+    const uint32_t recorded = breaks_raised.load();
+    const uint32_t delivered_so_far = breaks_delivered.load();
+    if (recorded == delivered_so_far) {
+        return;
+    }
+    const BreakHandler handler = handler_of();
+    if (handler == nullptr) {
+        return;
+    }
+    // All of them first: a break that the handler takes at once ends the
+    // program, and the ones recorded with it are over too.
+    breaks_delivered.store(recorded);
+    const uint32_t calls = base::min<uint32_t>(recorded - delivered_so_far, most_breaks_delivered);
+    for (uint32_t k = 0; k < calls; ++k) {
+        handler();
+    }
+}
+
 }  // namespace
 
 BreakHandler windows::break_handler() {
@@ -67,6 +93,16 @@ BreakHandler windows::break_handler() {
 
 void windows::deliver_breaks_to(BreakHandler handler) {
     installed_break.store(handler);
+}
+
+void windows::give_back_break_handler(BreakHandler saved) {
+    const BreakHandler replaced = installed_break.exchange(saved);
+    // A control thread that found the replaced handler in place records
+    // its break in a moment; that break is the replaced handler's.
+    while (threads_recording.load() > 0) {
+        Sleep(0);
+    }
+    deliver_recorded([replaced] { return replaced; });
 }
 
 void windows::take_main_thread() {
@@ -109,9 +145,11 @@ BOOL WINAPI windows::console_control(DWORD event) {
         return FALSE;  // not a keyboard break: the next routine decides
     }
     threads_in_routine.fetch_add(1);
+    threads_recording.fetch_add(1);
     if (installed_break.load() == nullptr) {
         // None is routed here (the vectors are being given back): the
         // process's own handling decides.
+        threads_recording.fetch_sub(1);
         threads_in_routine.fetch_sub(1);
         return FALSE;
     }
@@ -120,6 +158,7 @@ BOOL WINAPI windows::console_control(DWORD event) {
     // which could let the process go on. (It may also have taken this
     // routine off the console's list meanwhile.)
     const uint32_t mine = breaks_raised.fetch_add(1) + 1;
+    threads_recording.fetch_sub(1);
     DWORD waited = 0;
     for (;;) {
         serve_list_change();
@@ -137,22 +176,7 @@ bool windows::break_pending() {
 }
 
 void host_backend::deliver_breaks() {
-    const uint32_t recorded = breaks_raised.load();
-    const uint32_t delivered_so_far = breaks_delivered.load();
-    if (recorded == delivered_so_far) {
-        return;
-    }
-    const BreakHandler handler = installed_break.load();
-    if (handler == nullptr) {
-        return;
-    }
-    // All of them first: a break that the handler takes at once ends the
-    // program, and the ones recorded with it are over too.
-    breaks_delivered.store(recorded);
-    const uint32_t calls = base::min<uint32_t>(recorded - delivered_so_far, most_breaks_delivered);
-    for (uint32_t k = 0; k < calls; ++k) {
-        handler();
-    }
+    deliver_recorded([] { return installed_break.load(); });
 }
 
 void windows::begin_write() {

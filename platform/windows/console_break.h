@@ -37,6 +37,11 @@ BOOL WINAPI console_control(DWORD event);
 BreakHandler break_handler();
 void deliver_breaks_to(BreakHandler handler);
 
+// As the vectors go back: puts the `saved` handler in the place of the
+// one in place, and delivers the breaks recorded while that one was in
+// place to it, the last of them too, recorded as the handler changed.
+void give_back_break_handler(BreakHandler saved);
+
 // Takes the calling thread, the first time, as the main thread, whose calls
 // a break interrupts.
 void take_main_thread();

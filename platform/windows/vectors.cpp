@@ -81,7 +81,7 @@ void host_backend::restore_mapped(uint8_t number, FarPointer saved) {
         division_handler.store(saved_division.handler);
         register_division_handler(saved_division.registered);
     } else {
-        windows::deliver_breaks_to(saved_break.handler);
+        windows::give_back_break_handler(saved_break.handler);
         windows::register_console_routine(saved_break.console_routine);
     }
 }

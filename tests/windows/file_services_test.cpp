@@ -1,5 +1,6 @@
 // The Windows backend's file services on real files, in this process.
 #include "child_process.h"
+#include "guarded_handle_table.h"
 #include "platform/platform.h"
 #include "platform/windows/handle_table.h"
 #include "platform/windows/win32.h"
@@ -78,13 +79,34 @@ TEST_F(FileServices, FailuresGiveTheRunTimesNumbers) {
     }
 }
 
+// The number of the first entry past the table's end names nothing, as
+// every number after it, whatever lies behind the table.
+void expect_no_file_past_the_table() {
+    const auto first_past =
+        static_cast<Handle>(platform::windows::first_file_handle + platform::windows::file_handle_capacity);
+    for (unsigned h = first_past; h <= 0xFFFF; ++h) {
+        const auto handle = static_cast<Handle>(h);
+        if (platform::windows::host_handle(handle) != INVALID_HANDLE_VALUE || platform::close(handle) != 6 ||
+            platform::device_info(handle).error != 6) {
+            ADD_FAILURE() << "number " << h << " names a file";
+            break;
+        }
+    }
+    EXPECT_TRUE(guarded_handle_table::guard_intact()) << "the word behind the table was changed";
+}
+
 TEST_F(FileServices, FilesTakeNumbersOfTheirOwnUntilTheTableIsFull) {
+    ASSERT_TRUE(guarded_handle_table::guard_follows_table());
+    guarded_handle_table::set_guard();
+    expect_no_file_past_the_table();
     std::vector<Handle> open;
     platform::Outcome next{};
+    std::string refused;
     for (int k = 0; k < 100; ++k) {
         const std::string name = path("f") + std::to_string(k);
         next = platform::create(name.c_str());
         if (next.error != 0) {
+            refused = name;
             break;
         }
         for (const Handle other : open) {
@@ -94,7 +116,15 @@ TEST_F(FileServices, FilesTakeNumbersOfTheirOwnUntilTheTableIsFull) {
         open.push_back(next.value);
     }
     EXPECT_EQ(next.error, 4) << "too many open files once the table is full";
-    EXPECT_GE(open.size(), 2U);
+    EXPECT_EQ(open.size(), platform::windows::file_handle_capacity);
+    expect_no_file_past_the_table();
+    // The file the refused create made is not held open: it opens for
+    // writing, shared with nobody.
+    const HANDLE alone = CreateFileA(refused.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE)
+        << "the refused create left its file open, error " << GetLastError();
+    CloseHandle(alone);
     // A closed file's number is free again.
     ASSERT_EQ(platform::close(open.back()), 0);
     open.pop_back();

@@ -250,13 +250,25 @@ TEST_P(KeyboardBreak, ABreakBeforeTheCreateEndsTheRunThere) {
 INSTANTIATE_TEST_SUITE_P(Events, KeyboardBreak, ::testing::Values("ctrl_c", "ctrl_break"));
 
 // Every break recorded is delivered, one handler call each, so that the
-// run-time takes the second at once; two say all there is to say.
+// run-time takes the second at once; two say all there is to say. The
+// breaks recorded before the break vector goes back are delivered as it
+// goes, those recorded as the backend puts its state back too; none is
+// delivered once the handler is withdrawn, even when it was recorded
+// before.
 TEST(BreakDelivery, EachRecordedBreakIsOneHandlerCallUpToTwo) {
     const std::string dir = windows_test::scratch_dir(test_name());
-    for (const auto& [breaks, calls] : {std::pair{1, 1U}, std::pair{2, 2U}, std::pair{3, 2U}}) {
-        const Result r = windows_test::run({GEN4_BREAK_COUNT_PROBE, std::to_string(breaks), dir}, 5000);
-        EXPECT_TRUE(r.ended) << breaks << " breaks";
-        EXPECT_EQ(r.status, calls) << breaks << " breaks";
+    struct Case {
+        int breaks;
+        const char* moment;
+        DWORD calls;
+    };
+    for (const Case& c :
+         {Case{1, "deliver", 1}, Case{2, "deliver", 2}, Case{3, "deliver", 2}, Case{1, "give_back", 1},
+          Case{3, "give_back", 2}, Case{1, "restore", 1}, Case{3, "restore", 2}, Case{2, "withdrawn", 0}}) {
+        const Result r =
+            windows_test::run({GEN4_BREAK_COUNT_PROBE, std::to_string(c.breaks) + " " + c.moment, dir}, 5000);
+        EXPECT_TRUE(r.ended) << c.breaks << " breaks, " << c.moment;
+        EXPECT_EQ(r.status, c.calls) << c.breaks << " breaks, " << c.moment;
     }
 }
 

@@ -89,9 +89,31 @@ TEST(Vectors, ADivisionTrapIsTheProgramsOwnOnceTheyAreBack) {
     RemoveVectoredExceptionHandler(own);
 }
 
-DWORD WINAPI control_event(void* answer) {
-    *static_cast<BOOL*>(answer) = platform::windows::console_control(CTRL_C_EVENT);
+// A control event the routine is handed on a thread of its own, as the
+// system's control thread would, and what the routine answered.
+struct ControlEvent {
+    DWORD event;
+    BOOL answer = TRUE;
+};
+
+DWORD WINAPI control_event(void* call) {
+    auto* const e = static_cast<ControlEvent*>(call);
+    e->answer = platform::windows::console_control(e->event);
     return 0;
+}
+
+// Calls the routine with `event`; true when it returned within 2 s.
+bool routine_returns(ControlEvent& call) {
+    const HANDLE thread = CreateThread(nullptr, 0, control_event, &call, 0, nullptr);
+    if (thread == nullptr) {
+        return false;
+    }
+    const bool returned = WaitForSingleObject(thread, 2000) == WAIT_OBJECT_0;
+    if (!returned) {
+        TerminateThread(thread, 0);  // it would wait for an end that never comes
+    }
+    CloseHandle(thread);
+    return returned;
 }
 
 // A control event that reaches the routine after the vectors went back (it
@@ -100,17 +122,26 @@ DWORD WINAPI control_event(void* answer) {
 TEST(Vectors, TheControlRoutineHandsOnABreakOnceTheyAreBack) {
     install_traps();
     restore_vectors();
-    BOOL answer = TRUE;
-    const HANDLE thread = CreateThread(nullptr, 0, control_event, &answer, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    const bool returned = WaitForSingleObject(thread, 2000) == WAIT_OBJECT_0;
-    EXPECT_TRUE(returned) << "the routine took the break";
-    if (!returned) {
-        TerminateThread(thread, 0);  // it would wait for an end that never comes
-    }
-    CloseHandle(thread);
-    EXPECT_EQ(answer, FALSE);
+    ControlEvent call{CTRL_C_EVENT};
+    EXPECT_TRUE(routine_returns(call)) << "the routine took the break";
+    EXPECT_EQ(call.answer, FALSE);
     EXPECT_FALSE(platform::windows::break_pending());
+}
+
+// Closing the console, logging off and shutting down are no keyboard
+// break, even while the run-time's routine is in place: it hands them on
+// at once, so that the routines after it and the system's own decide (the
+// system ends the process), and records nothing.
+TEST(Vectors, TheControlRoutineHandsOnEveryEventButABreak) {
+    install_traps();
+    for (const DWORD event :
+         {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
+        ControlEvent call{event};
+        EXPECT_TRUE(routine_returns(call)) << "event " << event << " taken as a break";
+        EXPECT_EQ(call.answer, FALSE) << "event " << event << " swallowed";
+        EXPECT_FALSE(platform::windows::break_pending()) << "event " << event;
+    }
+    restore_vectors();
 }
 
 }  // namespace
