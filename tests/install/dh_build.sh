@@ -46,7 +46,7 @@ log=$work/build.log
     timeout -k 30 "$limit" dpkg-buildpackage -us -uc -b) >"$log" 2>&1
 status=$?
 if [ "$work" != "$scratch" ]; then
-    cp -p "$log" "$work"/gen4_* "$scratch/" 2>/dev/null
+    cp -p "$log" "$work"/gen4*_* "$scratch/" 2>/dev/null
     (cd "$work" && tar --exclude='./gen4/obj-*' -cf - ./gen4) | (cd "$scratch" && tar -xf -)
 fi
 if [ "$status" -ne 0 ]; then
