@@ -124,6 +124,41 @@ as_user() {
     fi
 }
 
+# lacks REASON: ends a test that lacks a privilege or a capability of the
+# machine: skipped, or failed when GEN4_STRICT asks for every check.
+lacks() {
+    if [ -n "${GEN4_STRICT:-}" ] && [ "$GEN4_STRICT" != 0 ]; then
+        echo "FAILED: $1 (required with GEN4_STRICT set)"
+        exit 1
+    fi
+    skip "$1"
+}
+
+# user_folder SCRATCH: sets user_dir to an empty folder the ordinary user
+# owns and can reach, and checks that as_user really runs as that user.
+# As root, the build folder may lie where only root can go (a clone in
+# /root, or under a mktemp -d folder, is mode 0700), so the folder is a
+# new one under TMPDIR (or /tmp), removed when the test ends; otherwise it
+# is SCRATCH, which the user running the test can reach already.
+user_folder() {
+    uid=$(as_user id -u) || { echo "FAILED: as_user cannot run id -u"; exit 1; }
+    if [ "$(id -u)" -ne 0 ]; then
+        [ "$uid" = "$(id -u)" ] || { echo "FAILED: as_user ran as user $uid, not as $(id -u)"; exit 1; }
+        user_dir=$1
+        mkdir -p "$user_dir" || { echo "FAILED: cannot make $user_dir"; exit 1; }
+        return
+    fi
+    [ "$uid" -ne 0 ] || { echo "FAILED: as_user ran its command as root, not as $(ordinary_user)"; exit 1; }
+    user_dir=$(mktemp -d "${TMPDIR:-/tmp}/gen4-$(ordinary_user).XXXXXX") || {
+        echo "FAILED: cannot make a folder under ${TMPDIR:-/tmp}"
+        exit 1
+    }
+    trap 'rm -rf "$user_dir"' EXIT
+    chown "$(ordinary_user):" "$user_dir" || { echo "FAILED: cannot give $user_dir to $(ordinary_user)"; exit 1; }
+    as_user test -w "$user_dir" -a -x "$user_dir" ||
+        lacks "$(ordinary_user) cannot reach a folder of its own under ${TMPDIR:-/tmp} (a folder above it is closed to it)"
+}
+
 # package_copy TREE BUILD CXX CPACK: a copied tree configured as a release
 # without its tests, built, and packaged with `cpack -G DEB` into BUILD/out.
 package_copy() {

@@ -24,29 +24,35 @@ need hardening-check devscripts
 expected_tags="initial-upload-closes-no-bugs"
 limit=${GEN4_DH_BUILD_LIMIT:-2400}
 user=$(ordinary_user)
+rm -rf "$scratch"
+mkdir -p "$scratch" || exit 1
+# The build runs in a folder of the user's own (the same as SCRATCH when
+# the test does not run as root); the package, its .changes, the log and
+# the tree with its debian/ are left in SCRATCH (.ci/run's autopkgtest
+# takes them from there).
+user_folder "$scratch"
+work=$user_dir
 if ! as_user unshare -rm true 2>/dev/null; then
-    why="$user cannot make a user namespace here (kernel.unprivileged_userns_clone): the dh build's mount tests would skip"
-    if [ -n "${GEN4_STRICT:-}" ] && [ "$GEN4_STRICT" != 0 ]; then
-        echo "FAILED: $why (required with GEN4_STRICT set)"
-        exit 1
-    fi
-    skip "$why"
+    lacks "$user cannot make a user namespace here (kernel.unprivileged_userns_clone): the dh build's mount tests would skip"
 fi
 
-rm -rf "$scratch"
-tree=$scratch/gen4
+tree=$work/gen4
 copy_tree "$src" "$tree"
 cp -RL "$src/packaging/debian" "$tree/debian" || { echo "FAILED: copying packaging/debian"; exit 1; }
-[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$scratch"
-log=$scratch/build.log
+[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$work"
+log=$work/build.log
 (cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
     ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
     timeout -k 30 "$limit" dpkg-buildpackage -us -uc -b) >"$log" 2>&1
 status=$?
+if [ "$work" != "$scratch" ]; then
+    cp -p "$log" "$work"/gen4*_* "$scratch/" 2>/dev/null
+    (cd "$work" && tar --exclude='./gen4/obj-*' -cf - ./gen4) | (cd "$scratch" && tar -xf -)
+fi
 if [ "$status" -ne 0 ]; then
     tail -n 150 "$log"
     [ "$status" -eq 124 ] && echo "FAILED: dpkg-buildpackage did not end within $limit s"
-    echo "FAILED: dpkg-buildpackage -us -uc -b as $user exited with $status (log: $log)"
+    echo "FAILED: dpkg-buildpackage -us -uc -b as $user exited with $status (log: $scratch/build.log)"
     exit 1
 fi
 build=$tree/obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -70,9 +76,9 @@ commands=$(grep '"command":' "$build/compile_commands.json")
 twice=$(printf '%s\n' "$commands" | grep -c -- '-Wdate-time .*-Wdate-time')
 [ "$twice" -eq 0 ] || fail "$twice compiles take CPPFLAGS (-Wdate-time) twice"
 
-set -- "$scratch"/gen4_*.deb
+set -- "$work"/gen4_*.deb
 deb=$1
-[ -f "$deb" ] || { echo "FAILED: no package in $scratch"; exit 1; }
+[ -f "$deb" ] || { echo "FAILED: no package in $work"; exit 1; }
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
 cmp "$root/usr/share/doc/gen4/copyright" "$build/packaging/copyright" ||
@@ -93,12 +99,12 @@ for program in "$root"/usr/bin/*; do
 done
 sh "$here/installed_programs.sh" "$root/usr/bin" "$samples" || fail "the programs of the dh package"
 
-report=$(as_user lintian --display-info "$scratch"/gen4_*.changes 2>&1)
+report=$(as_user lintian --display-info "$work"/gen4_*.changes 2>&1)
 tags=$(printf '%s\n' "$report" | grep -E '^[EWIPXOCN]: ' | awk '{ print $3 }' | sort -u)
 odd=$(printf '%s\n' "$tags" | grep -vxF "$expected_tags" | sed '/^$/d')
 if [ -n "$odd" ]; then
     printf '%s\n' "$report"
     fail "lintian shows more than a first upload's tags: $odd"
 fi
-[ "$failed" -eq 0 ] && echo "dpkg-buildpackage as $user, DEB_BUILD_OPTIONS '${DEB_BUILD_OPTIONS:-}': $deb"
+[ "$failed" -eq 0 ] && echo "dpkg-buildpackage as $user, DEB_BUILD_OPTIONS '${DEB_BUILD_OPTIONS:-}': $scratch/${deb##*/}"
 exit "$failed"

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs a build folder into a fresh prefix and checks the tree: the
 # programs in bin; in share/man/man1 the page under the first program's
-# name and a link to it for each other program; nothing else. Then runs
-# every installed program in a scratch folder and compares its file with
-# the sample.
+# name and a link to it for each other program; nothing else; the install
+# manifest lists those files, and removing them by it leaves none. Then
+# runs every installed program in a scratch folder and compares its file
+# with the sample.
 # usage: install_tree.sh CMAKE BUILD_DIR PREFIX PAGE SAMPLES_DIR PROGRAM...
 cmake=$1 build=$2 prefix=$3 page=$4 samples=$5
 shift 5
@@ -47,6 +48,21 @@ if [ "$installed" != "$expected" ]; then
     echo "installed:"; printf '%s\n' "$installed"
     echo "expected:"; printf '%s\n' "$expected"
     fail "the installed tree is not the expected one"
+fi
+
+# The install manifest lists exactly what was installed, so removing by it
+# (the README's uninstall) leaves the prefix without a file. Nothing is
+# removed by a manifest that lists anything else.
+manifest=$build/install_manifest.txt
+listed=$(sort "$manifest")
+if [ "$listed" != "$expected" ]; then
+    echo "listed:"; printf '%s\n' "$listed"
+    fail "$manifest does not list the installed files"
+else
+    xargs -d '\n' rm -f -- <"$manifest"
+    left=$(find "$prefix" ! -type d)
+    [ -z "$left" ] || fail "removing the files $manifest lists leaves: $left"
+    "$cmake" --install "$build" --prefix "$prefix" >/dev/null 2>&1 || fail "cmake --install once more"
 fi
 
 # Each name runs its own program: its file, no output, status 0.

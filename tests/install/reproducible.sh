@@ -38,14 +38,19 @@ check_members() {
     [ -z "$odd" ] || fail "entries of $1 not root's or not at $2 UTC: $(printf '%s\n' "$odd" | head -n 5)"
 }
 
+mkdir -p "$scratch" || exit 1
+# The second copy lies in a folder of the user's own, with the shell
+# functions it needs: the source tree may be closed to that user.
+user_folder "$scratch/elsewhere"
 copy_tree "$src" "$scratch/one/gen4"
 package_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" "$cpack"
 sleep 2
-second=$scratch/elsewhere/second-copy
+second=$user_dir/second-copy
 (umask 077 && copy_tree "$src" "$second/of-gen4") || exit 1
-[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$scratch/elsewhere"
+cp "$here/checks.sh" "$user_dir/checks.sh" || exit 1
+[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$user_dir"
 as_user sh -c 'umask 077 && . "$1" && CMAKE=$2 && shift 2 && package_copy "$@"' \
-    sh "$here/checks.sh" "$CMAKE" "$second/of-gen4" "$second/build-release" "$cxx" "$cpack" || exit 1
+    sh "$user_dir/checks.sh" "$CMAKE" "$second/of-gen4" "$second/build-release" "$cxx" "$cpack" || exit 1
 first=$scratch/one/build/out/$deb
 made=$second/build-release/out/$deb
 when=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$src/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M:%S')
