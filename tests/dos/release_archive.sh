@@ -9,6 +9,8 @@
 # Unzipped, its BIN/ copied onto a FAT floppy image with mtools, as onto a
 # DOS machine's disk, every program run from there in DOSBox writes its
 # sample, prints nothing and ends with ERRORLEVEL 0.
+# With GEN4_RELEASE_ARCHIVE naming a release's archive, that archive
+# alone is checked, without the builds.
 # usage: release_archive.sh CMAKE SOURCE_DIR SCRATCH CXX NAME VERSION SAMPLES PROGRAM...
 CMAKE=$1 tree=$2 scratch=$3 cxx=$4 name=$5 version=$6 samples=$7
 shift 7
@@ -20,37 +22,45 @@ need zip zip
 need unzip unzip
 need mcopy mtools
 need mkfs.fat dosfstools
-unset SOURCE_DATE_EPOCH
-options="-DCMAKE_BUILD_TYPE=MinSizeRel -DGEN4_DOS_TESTS=OFF"
-werror=OFF
-[ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
-
+given=${GEN4_RELEASE_ARCHIVE:-}
 rm -rf "$scratch"
-copy_tree "$tree" "$scratch/one/gen4"
-# shellcheck disable=SC2086
-configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
-    -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/dos-i386.cmake" $options
-build_copy "$scratch/one/build" release_archive
-sleep 2
-other=$(second_place "$scratch/other")
-copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
-# shellcheck disable=SC2086
-build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-dos" release_archive \
-    -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
-    -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/dos-i386.cmake" $options
-first=$scratch/one/build/$name.zip
-second=$scratch/second.zip
-cp "$other/elsewhere/second-copy/build-dos/$name.zip" "$second"
-[ "$other" != "$scratch/other" ] && rm -rf "$other"
-if ! cmp "$first" "$second"; then
-    unzip -Zv "$first" >"$scratch/first.list"
-    unzip -Zv "$second" >"$scratch/second.list"
-    diff "$scratch/first.list" "$scratch/second.list" | head -n 40
-    fail "the two builds made different archives"
+if [ -n "$given" ]; then
+    # A release's archive, made from the commit checked out: checked as a
+    # user takes it, without the builds.
+    first=$given second=$given
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+else
+    unset SOURCE_DATE_EPOCH
+    options="-DCMAKE_BUILD_TYPE=MinSizeRel -DGEN4_DOS_TESTS=OFF"
+    werror=OFF
+    [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
+    copy_tree "$tree" "$scratch/one/gen4"
+    # shellcheck disable=SC2086
+    configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
+        -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/dos-i386.cmake" $options
+    build_copy "$scratch/one/build" release_archive
+    sleep 2
+    other=$(second_place "$scratch/other")
+    copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
+    # shellcheck disable=SC2086
+    build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-dos" release_archive \
+        -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
+        -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/dos-i386.cmake" $options
+    first=$scratch/one/build/$name.zip
+    second=$scratch/second.zip
+    cp "$other/elsewhere/second-copy/build-dos/$name.zip" "$second"
+    [ "$other" != "$scratch/other" ] && rm -rf "$other"
+    if ! cmp "$first" "$second"; then
+        unzip -Zv "$first" >"$scratch/first.list"
+        unzip -Zv "$second" >"$scratch/second.list"
+        diff "$scratch/first.list" "$scratch/second.list" | head -n 40
+        fail "the two builds made different archives"
+    fi
+    # The copies are no repository: their time is the changelog's.
+    epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
 fi
 
-# The package's layout, its entries and their time.
-epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
+# The entries, their modes and their time.
 entries=APPINFO/GEN4.LSM
 for program in "$@"; do
     entries="$entries BIN/$(echo "$program" | tr a-z A-Z).COM"

@@ -7,6 +7,8 @@
 # no repository), or of a SOURCE_DATE_EPOCH given; the programs 0755, the
 # rest 0644. Unzipped: the texts ASCII with CR LF, and every program run
 # under Wine in an empty folder writes its sample and prints nothing.
+# With GEN4_RELEASE_ARCHIVE naming a release's archive, that archive
+# alone is checked, without the builds.
 # usage: release_archive.sh CMAKE SOURCE_DIR SCRATCH CXX NAME SAMPLES WINE PROGRAM...
 CMAKE=$1 tree=$2 scratch=$3 cxx=$4 name=$5 samples=$6 wine=$7
 shift 7
@@ -15,37 +17,45 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/zip_checks.sh"
 need zip zip
 need unzip unzip
-unset SOURCE_DATE_EPOCH
-options="-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF"
-werror=OFF
-[ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
-
+given=${GEN4_RELEASE_ARCHIVE:-}
 rm -rf "$scratch"
-copy_tree "$tree" "$scratch/one/gen4"
-# shellcheck disable=SC2086
-configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
-    -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/mingw-w64-x86_64.cmake" $options
-build_copy "$scratch/one/build" release_archive
-sleep 2
-other=$(second_place "$scratch/other")
-copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
-# shellcheck disable=SC2086
-build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-windows" release_archive \
-    -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
-    -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/mingw-w64-x86_64.cmake" $options
-first=$scratch/one/build/$name.zip
-second=$scratch/second.zip
-cp "$other/elsewhere/second-copy/build-windows/$name.zip" "$second"
-[ "$other" != "$scratch/other" ] && rm -rf "$other"
-if ! cmp "$first" "$second"; then
-    unzip -Zv "$first" >"$scratch/first.list"
-    unzip -Zv "$second" >"$scratch/second.list"
-    diff "$scratch/first.list" "$scratch/second.list" | head -n 40
-    fail "the two builds made different archives"
+if [ -n "$given" ]; then
+    # A release's archive, made from the commit checked out: checked as a
+    # user takes it, without the builds.
+    first=$given second=$given
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+else
+    unset SOURCE_DATE_EPOCH
+    options="-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF"
+    werror=OFF
+    [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
+    copy_tree "$tree" "$scratch/one/gen4"
+    # shellcheck disable=SC2086
+    configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
+        -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/mingw-w64-x86_64.cmake" $options
+    build_copy "$scratch/one/build" release_archive
+    sleep 2
+    other=$(second_place "$scratch/other")
+    copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
+    # shellcheck disable=SC2086
+    build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-windows" release_archive \
+        -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
+        -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/mingw-w64-x86_64.cmake" $options
+    first=$scratch/one/build/$name.zip
+    second=$scratch/second.zip
+    cp "$other/elsewhere/second-copy/build-windows/$name.zip" "$second"
+    [ "$other" != "$scratch/other" ] && rm -rf "$other"
+    if ! cmp "$first" "$second"; then
+        unzip -Zv "$first" >"$scratch/first.list"
+        unzip -Zv "$second" >"$scratch/second.list"
+        diff "$scratch/first.list" "$scratch/second.list" | head -n 40
+        fail "the two builds made different archives"
+    fi
+    # The copies are no repository: their time is the changelog's.
+    epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
 fi
 
 # The entries, their modes and their time.
-epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
 entries="$name/LICENSE.txt $name/MANUAL.txt $name/README.txt"
 for program in "$@"; do
     entries="$entries $name/$program.exe"
@@ -54,12 +64,14 @@ done
 zip_entries "$first" "$epoch" $entries
 odd=$(unzip -Zs "$first" | awk '$NF ~ /\.exe$/ && $1 != "-rwxr-xr-x" || $NF ~ /\.txt$/ && $1 != "-rw-r--r--"')
 [ -z "$odd" ] || fail "programs not 0755 or texts not 0644: $odd"
-if ! log=$(SOURCE_DATE_EPOCH=1234567890 "$CMAKE" --build "$scratch/one/build" --target release_archive 2>&1); then
-    printf '%s\n' "$log"
-    fail "the archive with SOURCE_DATE_EPOCH"
+if [ -z "$given" ]; then
+    if ! log=$(SOURCE_DATE_EPOCH=1234567890 "$CMAKE" --build "$scratch/one/build" --target release_archive 2>&1); then
+        printf '%s\n' "$log"
+        fail "the archive with SOURCE_DATE_EPOCH"
+    fi
+    # shellcheck disable=SC2086
+    zip_entries "$first" 1234567890 $entries
 fi
-# shellcheck disable=SC2086
-zip_entries "$first" 1234567890 $entries
 
 # Unzipped as a user would, anywhere: the documents, and the programs run.
 unzip -q -d "$scratch/unpacked" "$second" || fail "unzip $second"
