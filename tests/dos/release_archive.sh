@@ -24,6 +24,7 @@ need mcopy mtools
 need mkfs.fat dosfstools
 given=${GEN4_RELEASE_ARCHIVE:-}
 rm -rf "$scratch"
+mkdir -p "$scratch"
 if [ -n "$given" ]; then
     # A release's archive, made from the commit checked out: checked as a
     # user takes it, without the builds.
@@ -111,5 +112,7 @@ for program in "$@"; do
     [ -s "$run/$(echo "$file" | tr a-z A-Z).OUT" ] && fail "$program from the archive printed something"
     cmp "$run/disk/$(echo "$file" | tr a-z A-Z).TST" "$samples/$file.tst" || fail "$program from the archive did not write $file.tst"
 done
-[ "$failed" -eq 0 ] && echo "the same archive twice: $(sha256sum "$second")"
+if [ "$failed" -eq 0 ]; then
+    if [ -n "$given" ]; then echo "as its user takes it: $(sha256sum "$given")"; else echo "the same archive twice: $(sha256sum "$second")"; fi
+fi
 exit "$failed"

@@ -19,6 +19,7 @@ need zip zip
 need unzip unzip
 given=${GEN4_RELEASE_ARCHIVE:-}
 rm -rf "$scratch"
+mkdir -p "$scratch"
 if [ -n "$given" ]; then
     # A release's archive, made from the commit checked out: checked as a
     # user takes it, without the builds.
@@ -89,5 +90,7 @@ export GEN4_RUN_THROUGH
 for program in "$@"; do
     check_run "$top/$program.exe" "$program" "$scratch/run/$program" "$samples" "$program.exe from the archive, under Wine"
 done
-[ "$failed" -eq 0 ] && echo "the same archive twice: $(sha256sum "$second")"
+if [ "$failed" -eq 0 ]; then
+    if [ -n "$given" ]; then echo "as its user takes it: $(sha256sum "$given")"; else echo "the same archive twice: $(sha256sum "$second")"; fi
+fi
 exit "$failed"
