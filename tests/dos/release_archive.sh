@@ -42,6 +42,8 @@ else
     build_copy "$scratch/one/build" release_archive
     sleep 2
     other=$(second_place "$scratch/other")
+    # A tmpfs folder goes with the test, however it ends.
+    [ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
     copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
     # shellcheck disable=SC2086
     build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-dos" release_archive \
@@ -50,8 +52,7 @@ else
     first=$scratch/one/build/$name.zip
     second=$scratch/second.zip
     cp "$other/elsewhere/second-copy/build-dos/$name.zip" "$second"
-    [ "$other" != "$scratch/other" ] && rm -rf "$other"
-    if ! cmp "$first" "$second"; then
+        if ! cmp "$first" "$second"; then
         unzip -Zv "$first" >"$scratch/first.list"
         unzip -Zv "$second" >"$scratch/second.list"
         diff "$scratch/first.list" "$scratch/second.list" | head -n 40

@@ -27,6 +27,8 @@ configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" -DCMAKE_TOOLCHAIN
 build_copy "$scratch/one/build" release_archive
 sleep 2
 other=$(second_place "$scratch/other")
+# A tmpfs folder goes with the test, however it ends.
+[ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
 copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
 # shellcheck disable=SC2086
 build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-static" release_archive \
@@ -35,7 +37,6 @@ build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere
 first=$scratch/one/build/$name.tar.xz
 second=$scratch/$name.tar.xz
 cp "$other/elsewhere/second-copy/build-static/$name.tar.xz" "$second"
-[ "$other" != "$scratch/other" ] && rm -rf "$other"
 if ! cmp "$first" "$second"; then
     tar -tvJf "$first" >"$scratch/first.list"
     tar -tvJf "$second" >"$scratch/second.list"

@@ -29,8 +29,8 @@ zip_entries() {
 windows_text() {
     for text in "$@"; do
         [ -s "$text" ] || { fail "$text is missing or empty"; continue; }
-        other=$(LC_ALL=C tr -d '\t\r\n\040-\176' <"$text" | wc -c)
-        [ "$other" -eq 0 ] || fail "$text has $other bytes beyond printable ASCII"
+        beyond=$(LC_ALL=C tr -d '\t\r\n\040-\176' <"$text" | wc -c)
+        [ "$beyond" -eq 0 ] || fail "$text has $beyond bytes beyond printable ASCII"
         crs=$(tr -dc '\r' <"$text" | wc -c)
         lfs=$(tr -dc '\n' <"$text" | wc -c)
         bare=$(LC_ALL=C awk '!/\r$/ { n++ } END { print n + 0 }' "$text")
