@@ -17,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/zip_checks.sh"
 need zip zip
 need unzip unzip
+need groff groff-base
 given=${GEN4_RELEASE_ARCHIVE:-}
 rm -rf "$scratch"
 mkdir -p "$scratch"
