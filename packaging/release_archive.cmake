@@ -18,18 +18,8 @@ foreach(tool STRIP TAR XZ)
   endif()
 endforeach()
 
-# The time of every entry: SOURCE_DATE_EPOCH; else, in a repository, the
-# commit's; else, in a copy of the tree, the date of the changelog's latest
-# entry, as the Debian package takes it.
-file(STRINGS "${SOURCE_DIR}/packaging/changelog" signed REGEX "^ -- .*>  ")
-list(GET signed 0 latest)
-string(REGEX REPLACE "^ -- .*>  " "" when "${latest}")
-find_program(DATE date)
-include("${SOURCE_DIR}/packaging/source_date_epoch.cmake")
-gen4_source_date_epoch(epoch "${SOURCE_DIR}" "${GIT}" "${DATE}" "${when}")
-if(NOT epoch MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH is no number of seconds: '${epoch}'")
-endif()
+include("${SOURCE_DIR}/packaging/archive_time.cmake")
+gen4_archive_time(epoch "${SOURCE_DIR}" "${GIT}")
 
 get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
 set(stage "${out_dir}/release-stage")

@@ -1,44 +1,63 @@
 #!/bin/sh
 # The release archive of the static build: two copies of the source tree,
-# in folders of different names and depths, the second at umask 077, each
-# configured on musl and made into gen4-<version>-<triple>.tar.xz, give the
-# same bytes. Its entries are root's, 0644 or 0755, all of the changelog's
-# date (the copies are no repository); a SOURCE_DATE_EPOCH given is used
-# instead. Unpacked, every program writes its sample.
+# each configured on musl and made into gen4-<version>-<triple>.tar.xz, the
+# second made the other way (zip_checks.sh: another user, umask 077,
+# another file system, a folder of another name and depth), give the same
+# bytes, and xz on one thread makes them again from its tar. Its entries
+# are sorted by name, root's, 0755 the programs and folders, 0644 the
+# rest, all of the changelog's date (the copies are no repository); a
+# SOURCE_DATE_EPOCH given is used instead. Unpacked, every program writes
+# its sample.
 # usage: release_archive.sh CMAKE SOURCE_DIR SCRATCH CXX TOOLCHAIN NAME SAMPLES
-CMAKE=$1 src=$2 scratch=$3 cxx=$4 toolchain=$5 name=$6 samples=$7
-. "$(dirname "$0")/checks.sh"
+CMAKE=$1 tree=$2 scratch=$3 cxx=$4 toolchain=$5 name=$6 samples=$7
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/checks.sh"
+. "$here/../support/zip_checks.sh"
 need tar tar
 need xz xz-utils
 unset SOURCE_DATE_EPOCH
-here=$(cd "$(dirname "$0")" && pwd)
+options="-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF"
+werror=OFF
+[ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
 
 rm -rf "$scratch"
-# archive TREE BUILD: copies, configures on musl and makes BUILD/NAME.tar.xz.
-archive() {
-    copy_tree "$src" "$1"
-    configure_copy "$1" "$2" "$cxx" -DCMAKE_TOOLCHAIN_FILE="$1/cmake/$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    build_copy "$2" release_archive
-}
-archive "$scratch/one/gen4" "$scratch/one/build"
+copy_tree "$tree" "$scratch/one/gen4"
+# shellcheck disable=SC2086
+configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/$toolchain" $options
+build_copy "$scratch/one/build" release_archive
 sleep 2
-(umask 077 && archive "$scratch/elsewhere/second-copy/of-gen4" "$scratch/elsewhere/second-copy/build-static") || exit 1
+other=$(second_place "$scratch/other")
+# A tmpfs folder goes with the test, however it ends.
+[ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
+copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
+# shellcheck disable=SC2086
+build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-static" release_archive \
+    -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
+    -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/$toolchain" $options
 first=$scratch/one/build/$name.tar.xz
-second=$scratch/elsewhere/second-copy/build-static/$name.tar.xz
+second=$scratch/$name.tar.xz
+cp "$other/elsewhere/second-copy/build-static/$name.tar.xz" "$second"
 if ! cmp "$first" "$second"; then
     tar -tvJf "$first" >"$scratch/first.list"
     tar -tvJf "$second" >"$scratch/second.list"
     diff "$scratch/first.list" "$scratch/second.list"
     fail "the two builds made different archives"
 fi
+# xz's bytes depend on its threads: one thread, whatever the machine.
+xz -dc "$first" | xz -9 -T1 -c | cmp - "$first" || fail "xz -9 -T1 does not make the archive again from its tar"
 
-# Owner, group and mode of every entry, and the times.
+# The order, and the owner, group and mode of every entry by its kind.
+names=$(tar -tJf "$first")
+[ "$names" = "$(printf '%s\n' "$names" | LC_ALL=C sort)" ] || fail "the entries are not sorted by name: $names"
 listing=$(TZ=UTC tar -tvJf "$first" --full-time --numeric-owner)
 printf '%s\n' "$listing" | awk '$2 != "0/0" { bad = 1 } END { exit bad }' || fail "an entry not owned by 0/0: $listing"
-printf '%s\n' "$listing" | awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|l.........)$/ { bad = 1 } END { exit bad }' ||
-    fail "an entry of another mode: $listing"
-when=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$src/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M:%S')
+odd=$(printf '%s\n' "$listing" | awk -v top="$name" '
+    $1 ~ /^l/ { next }
+    $6 ~ /\/$/ { if ($1 != "drwxr-xr-x") print; next }
+    $6 ~ ("^" top "/bin/") { if ($1 != "-rwxr-xr-x") print; next }
+    $1 != "-rw-r--r--" { print }')
+[ -z "$odd" ] || fail "entries not 0755 (programs, folders) or 0644 (the rest): $odd"
+when=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" '+%Y-%m-%d %H:%M:%S')
 times=$(printf '%s\n' "$listing" | awk '{ print $4 " " $5 }' | sort -u)
 [ "$times" = "$when" ] || fail "the times in the archive are not the changelog's, $when: $times"
 for entry in bin/gen4_4 bin/gen4_7 share/man/man1/gen4_4.1 share/man/man1/gen4_7.1 LICENSE README.md; do

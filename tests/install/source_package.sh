@@ -4,7 +4,8 @@
 # nothing else; its entries sorted by name, owned by root, mode 0644 or
 # 0755 (0755 folders), each with the commit's time. A clone of the same
 # commit, with untracked files, a DESTDIR install, an editor's backup and a
-# change not committed in it, made at another umask, gives the same bytes.
+# change not committed in it, made at another umask and with options for
+# xz in the environment, gives the same bytes.
 # CPack's own source package, which would take the working tree, is refused.
 # In a tree that is no repository, the archive is refused.
 # usage: source_package.sh CMAKE CPACK BUILD_DIR SOURCE_DIR SCRATCH VERSION
@@ -78,7 +79,8 @@ echo stray >"$clone/debian/tmp/usr/bin/gen4_4"
 echo '{}' >"$clone/.vscode/settings.json"
 cp "$clone/README.md" "$clone/README.md~"
 echo "a change not committed" >>"$clone/README.md"
-if ! log=$(umask 022 && "$cmake" -DGIT="$(command -v git)" -DXZ="$(command -v xz)" -DSOURCE_DIR="$clone" \
+# Options xz takes from the environment would change its bytes.
+if ! log=$(umask 022 && XZ_OPT=--check=sha256 XZ_DEFAULTS=--check=sha256 "$cmake" -DGIT="$(command -v git)" -DXZ="$(command -v xz)" -DSOURCE_DIR="$clone" \
     -DPREFIX="$top" -DOUTPUT="$scratch/clone.tar.xz" -P "$src/packaging/source_archive.cmake" 2>&1); then
     printf '%s\n' "$log"
     echo "FAILED: the source archive of the clone"
