@@ -1,0 +1,3 @@
+#include "inline.h"
+
+int one(int n) { return fill(n); }
