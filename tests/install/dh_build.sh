@@ -7,7 +7,9 @@
 # dh_auto_test and pass, and none skips; each compile takes CPPFLAGS once;
 # the package holds the copyright file the configure makes, its programs
 # pass hardening-check and write their samples, and lintian shows nothing
-# but the tags of a package never uploaded.
+# but the tags of a package never uploaded; on the source package (-S)
+# it shows nothing. Built once more under nocheck, the packages are the
+# same bytes, and no test was built.
 # DEB_BUILD_OPTIONS, when set, is handed on (noopt, parallel=N).
 # usage: dh_build.sh SOURCE_DIR SCRATCH SAMPLES_DIR
 # Exits 77 (skipped) when debhelper or dpkg-dev is not installed, or fails under CI.
@@ -38,6 +40,18 @@ tree=$scratch/gen4
 copy_tree "$src" "$tree"
 cp -RL "$src/packaging/debian" "$tree/debian" || { echo "FAILED: copying packaging/debian"; exit 1; }
 [ "$(id -u)" -eq 0 ] && chown -R "$user:" "$scratch"
+# The source package first, from the tree as it is: lintian finds nothing
+# on it (the Build-Depends of the source among what it checks).
+(cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+    timeout -k 30 600 dpkg-buildpackage -us -uc -S) >"$scratch/source.log" 2>&1 ||
+    { tail -n 40 "$scratch/source.log"; echo "FAILED: dpkg-buildpackage -S"; exit 1; }
+report=$(as_user lintian --display-info "$scratch"/gen4_*.dsc 2>&1)
+if printf '%s\n' "$report" | grep -qE '^[EWIPXOCN]: '; then
+    printf '%s\n' "$report"
+    fail "lintian finds something on the source package"
+fi
+mkdir "$scratch/source" && mv "$scratch"/gen4_*.dsc "$scratch"/gen4_*.tar.* "$scratch"/gen4_*_source.* "$scratch/source/"
+
 log=$scratch/build.log
 (cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
     ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
@@ -100,5 +114,16 @@ if [ -n "$odd" ]; then
     printf '%s\n' "$report"
     fail "lintian shows more than a first upload's tags: $odd"
 fi
+# Under nocheck no test is built, and the packages are the same bytes.
+mkdir "$scratch/checked" && mv "$scratch"/*.deb "$scratch/checked/"
+(cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+    DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    timeout -k 30 "$limit" dpkg-buildpackage -us -uc -b -Pnocheck) >"$scratch/nocheck.log" 2>&1 ||
+    { tail -n 60 "$scratch/nocheck.log"; echo "FAILED: dpkg-buildpackage -b -Pnocheck"; exit 1; }
+[ -e "$build/tests" ] && fail "the nocheck build made $build/tests"
+for made in "$scratch"/checked/*.deb; do
+    cmp "$made" "$scratch/${made##*/}" || fail "${made##*/} differs under nocheck"
+done
+
 [ "$failed" -eq 0 ] && echo "dpkg-buildpackage as $user, DEB_BUILD_OPTIONS '${DEB_BUILD_OPTIONS:-}': $deb"
 exit "$failed"
