@@ -4,4 +4,6 @@
 
 int one(int n);
 
-int main(int argc, char**) { return fill(argc) == one(argc) ? 0 : 1; }
+int main(int argc, char**) {
+    return fill(argc) == one(argc) ? 0 : 1;
+}

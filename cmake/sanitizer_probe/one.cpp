@@ -1,3 +1,5 @@
 #include "inline.h"
 
-int one(int n) { return fill(n); }
+int one(int n) {
+    return fill(n);
+}
