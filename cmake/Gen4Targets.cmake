@@ -83,11 +83,27 @@ endif()
 # The programs use no exceptions and no run-time type information.
 set(GEN4_CODE_FLAGS -fno-exceptions -fno-rtti)
 # The tests build the code a second time under the address and
-# undefined-behaviour sanitizers, unless asked not to: some cross
-# toolchains lack a sanitizer's library, and some emulators cannot give
-# the address sanitizer its shadow memory.
-option(GEN4_SANITIZERS "With the tests, build and test the code under the sanitizers too" ON)
+# undefined-behaviour sanitizers where the toolchain can build and run it:
+# some lack a sanitizer's library, some link it wrongly, and some emulators
+# cannot give the address sanitizer its shadow memory. A probe at the first
+# configure decides (Gen4SanitizerProbe.cmake); asked for where it fails,
+# the configure fails, saying why.
 set(GEN4_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+if(BUILD_TESTING AND GEN4_PLATFORM STREQUAL "posix")
+  set(gen4_sanitizers_default OFF)
+  if(NOT DEFINED GEN4_SANITIZERS OR GEN4_SANITIZERS)
+    include(Gen4SanitizerProbe)
+    gen4_probe_sanitizers(gen4_sanitizers_default gen4_sanitizers_why)
+    if(NOT gen4_sanitizers_default)
+      if(GEN4_SANITIZERS)
+        message(FATAL_ERROR "GEN4_SANITIZERS is ON, but ${gen4_sanitizers_why}; "
+                            "-DGEN4_SANITIZERS=OFF builds the tests without the sanitizers")
+      endif()
+      message(STATUS "The tests are built without the sanitizers: ${gen4_sanitizers_why}")
+    endif()
+  endif()
+  option(GEN4_SANITIZERS "With the tests, build and test the code under the sanitizers too" ${gen4_sanitizers_default})
+endif()
 
 # gen4_add_code_libraries(<suffix> [SANITIZE]) defines, on every backend,
 #   gen4_runtime<suffix>, gen4_platform<suffix> (the sources of

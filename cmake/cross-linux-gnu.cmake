@@ -23,9 +23,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests, and custom commands that name an executable target, run the
 # programs under qemu-user, which finds the architecture's dynamic loader
-# and libraries below the root given with -L.
+# below the root given with -L. Its libraries are named for the program
+# too: with the architecture's own C library installed (libc6:<arch>, as a
+# multiarch cross build has it) the loader would otherwise take that one
+# through the host's ld.so.cache, another version than its own, and a
+# forked child would not run. An emulator given on the command line is
+# kept as it is.
 find_program(GEN4_QEMU ${GEN4_CROSS_QEMU} NO_CMAKE_FIND_ROOT_PATH
   DOC "qemu-user's emulator for ${CMAKE_SYSTEM_PROCESSOR} (Debian package qemu-user)")
-if(GEN4_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${GEN4_QEMU};-L;${GEN4_CROSS_ROOT}")
+if(GEN4_QEMU AND NOT DEFINED CACHE{CMAKE_CROSSCOMPILING_EMULATOR})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    "${GEN4_QEMU};-L;${GEN4_CROSS_ROOT};-E;LD_LIBRARY_PATH=${GEN4_CROSS_ROOT}/lib")
 endif()

@@ -7,7 +7,9 @@
 # dh_auto_test and pass, and none skips; each compile takes CPPFLAGS once;
 # the package holds the copyright file the configure makes, its programs
 # pass hardening-check and write their samples, and lintian shows nothing
-# but the tags of a package never uploaded.
+# but the tags of a package never uploaded; on the source package (-S)
+# it shows nothing. Built once more under nocheck, the packages are the
+# same bytes, and no test was built.
 # DEB_BUILD_OPTIONS, when set, is handed on (noopt, parallel=N).
 # usage: dh_build.sh SOURCE_DIR SCRATCH SAMPLES_DIR
 # Exits 77 (skipped) when debhelper or dpkg-dev is not installed, or fails under CI.
@@ -40,6 +42,18 @@ tree=$work/gen4
 copy_tree "$src" "$tree"
 cp -RL "$src/packaging/debian" "$tree/debian" || { echo "FAILED: copying packaging/debian"; exit 1; }
 [ "$(id -u)" -eq 0 ] && chown -R "$user:" "$work"
+# The source package first, from the tree as it is: lintian finds nothing
+# on it (the Build-Depends of the source among what it checks).
+(cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+    timeout -k 30 600 dpkg-buildpackage -us -uc -S) >"$work/source.log" 2>&1 ||
+    { tail -n 40 "$work/source.log"; echo "FAILED: dpkg-buildpackage -S"; exit 1; }
+report=$(as_user lintian --display-info "$work"/gen4_*.dsc 2>&1)
+if printf '%s\n' "$report" | grep -qE '^[EWIPXOCN]: '; then
+    printf '%s\n' "$report"
+    fail "lintian finds something on the source package"
+fi
+mkdir "$work/source" && mv "$work"/gen4_*.dsc "$work"/gen4_*.tar.* "$work"/gen4_*_source.* "$work/source/"
+
 log=$work/build.log
 (cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
     ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS="$DEB_BUILD_OPTIONS"} \
@@ -106,5 +120,16 @@ if [ -n "$odd" ]; then
     printf '%s\n' "$report"
     fail "lintian shows more than a first upload's tags: $odd"
 fi
+# Under nocheck no test is built, and the packages are the same bytes.
+mkdir "$work/checked" && mv "$work"/*.deb "$work/checked/"
+(cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
+    DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    timeout -k 30 "$limit" dpkg-buildpackage -us -uc -b -Pnocheck) >"$work/nocheck.log" 2>&1 ||
+    { tail -n 60 "$work/nocheck.log"; echo "FAILED: dpkg-buildpackage -b -Pnocheck"; exit 1; }
+[ -e "$build/tests" ] && fail "the nocheck build made $build/tests"
+for made in "$work"/checked/*.deb; do
+    cmp "$made" "$work/${made##*/}" || fail "${made##*/} differs under nocheck"
+done
+
 [ "$failed" -eq 0 ] && echo "dpkg-buildpackage as $user, DEB_BUILD_OPTIONS '${DEB_BUILD_OPTIONS:-}': $scratch/${deb##*/}"
 exit "$failed"

@@ -7,7 +7,8 @@
 # usage: installed_programs.sh BINDIR [SAMPLES_DIR]
 # BINDIR is where the programs are installed (/usr/bin, or the same folder
 # of a package unpacked into a scratch root); SAMPLES_DIR defaults to
-# tests/samples beside this script.
+# tests/samples beside this script. GEN4_RUN_THROUGH, when set, is the
+# emulator that runs them (a package of another architecture).
 bindir=${1:?usage: installed_programs.sh BINDIR [SAMPLES_DIR]}
 samples=${2:-$(cd "$(dirname "$0")/../samples" && pwd)}
 limit=60
@@ -33,8 +34,9 @@ for sample in "$samples"/*.tst; do
     fi
     run=$work/$program
     mkdir "$run"
-    # A program that does not end within the limit is killed.
-    (cd "$run" && exec timeout -k 5 "$limit" "$bindir/$program" >"$work/$program.out" 2>"$work/$program.err" </dev/null)
+    # A program that does not end within the limit is killed. One built
+    # for another machine runs through the words of GEN4_RUN_THROUGH.
+    (cd "$run" && exec timeout -k 5 "$limit" ${GEN4_RUN_THROUGH:-} "$bindir/$program" >"$work/$program.out" 2>"$work/$program.err" </dev/null)
     status=$?
     [ "$status" -eq 0 ] || fail "$program exited with $status"
     if [ -s "$work/$program.out" ] || [ -s "$work/$program.err" ]; then

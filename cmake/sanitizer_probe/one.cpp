@@ -1,0 +1,5 @@
+#include "inline.h"
+
+int one(int n) {
+    return fill(n);
+}
