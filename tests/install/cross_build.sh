@@ -37,14 +37,21 @@ if [ -n "$run_through" ]; then
 fi
 
 rm -rf "$scratch"
-tree=$scratch/gen4
+mkdir -p "$scratch" || exit 1
+# The build runs in a folder of the user's own (SCRATCH itself when the
+# test does not run as root: as root the tree may lie where only root can
+# go); its log and package are left in SCRATCH.
+user_folder "$scratch"
+work=$user_dir
+tree=$work/gen4
 copy_tree "$src" "$tree"
 cp -RL "$src/packaging/debian" "$tree/debian" || { echo "FAILED: copying packaging/debian"; exit 1; }
-[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$scratch"
+[ "$(id -u)" -eq 0 ] && chown -R "$user:" "$work"
 log=$scratch/build.log
 (cd "$tree" && as_user env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/nonexistent LC_ALL=C.UTF-8 \
     timeout -k 30 "$limit" dpkg-buildpackage -us -uc -b --host-arch "$arch" -Pcross,nocheck) >"$log" 2>&1
 status=$?
+[ "$work" != "$scratch" ] && cp -p "$work"/gen4*_* "$scratch/" 2>/dev/null
 if [ "$status" -ne 0 ]; then
     tail -n 80 "$log"
     echo "FAILED: dpkg-buildpackage -us -uc -b --host-arch $arch -Pcross,nocheck as $user exited with $status (log: $log)"
@@ -63,7 +70,7 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
 GEN4_RUN_THROUGH=$run_through sh "$here/installed_programs.sh" "$root/usr/bin" "$src/tests/samples" ||
     fail "the programs of the $arch package"
 
-report=$(as_user lintian --display-info "$scratch"/gen4_*_"$arch".changes 2>&1)
+report=$(as_user lintian --display-info "$work"/gen4_*_"$arch".changes 2>&1)
 tags=$(printf '%s\n' "$report" | grep -E '^[EWIPXOCN]: ' | awk '{ print $3 }' | sort -u)
 odd=$(printf '%s\n' "$tags" | grep -vxF "$expected_tags" | sed '/^$/d')
 if [ -n "$odd" ]; then
