@@ -6,14 +6,13 @@
 # (_FORTIFY_SOURCE=2), which Debug, unoptimised, cannot have. The
 # environment's flags are cleared, so the build's own choice is what shows.
 # usage: configure_settings.sh CMAKE SOURCE_DIR SCRATCH CXX
-cmake=$1 src=$2 scratch=$3 cxx=$4
+CMAKE=$1 src=$2 scratch=$3 cxx=$4
 . "$(dirname "$0")/checks.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch"
-CMAKE=$cmake
 unset CPPFLAGS CXXFLAGS LDFLAGS
 
-out=$("$cmake" -S "$src" -B "$scratch/misspelt" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+out=$("$CMAKE" -S "$src" -B "$scratch/misspelt" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
     -DBUILD_TESTING=OFF -DGEN4_PLATFORM=posx 2>&1)
 status=$?
 if [ "$status" -eq 0 ]; then

@@ -11,7 +11,7 @@ debian=$src/packaging/debian/changelog
 [ -f "$changelog" ] || { echo "FAILED: no $changelog"; exit 1; }
 if [ ! -L "$debian" ]; then
     fail "$debian is no link to ../changelog"
-elif [ ! "$debian" -ef "$changelog" ]; then
+elif [ "$(readlink -f "$debian")" != "$(readlink -f "$changelog")" ]; then
     fail "$debian links to $(readlink "$debian"), not to ../changelog"
 fi
 grep -qx '3.0 (native)' "$src/packaging/debian/source/format" ||

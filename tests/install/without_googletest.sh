@@ -4,15 +4,14 @@
 # the build makes the programs alone. GoogleTest is made unfindable
 # (CMAKE_DISABLE_FIND_PACKAGE_GTest), which find_package takes as missing.
 # usage: without_googletest.sh CMAKE SOURCE_DIR SCRATCH CXX PROGRAM...
-cmake=$1 src=$2 scratch=$3 cxx=$4
+CMAKE=$1 src=$2 scratch=$3 cxx=$4
 shift 4
 . "$(dirname "$0")/checks.sh"
 rm -rf "$scratch"
-CMAKE=$cmake
 bin=$scratch/build
 werror=OFF
 [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
-if ! out=$("$cmake" -S "$src" -B "$bin" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
+if ! out=$("$CMAKE" -S "$src" -B "$bin" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1); then
     printf '%s\n' "$out" | tail -n 30
     echo "FAILED: a plain configure without GoogleTest"
