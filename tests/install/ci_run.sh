@@ -14,7 +14,17 @@ need timeout coreutils
 need cmp diffutils
 need xz xz-utils
 rm -rf "$scratch"
-stubs=$scratch/stubs
+mkdir -p "$scratch" || exit 1
+# What the ordinary user runs and writes lies in a folder of its own: as
+# root, a new one under TMPDIR (the build folder may lie where that user
+# cannot go), removed at the end; the runs' output stays in SCRATCH.
+home=$scratch
+if [ "$(id -u)" -eq 0 ]; then
+    [ "$(as_user id -u)" != 0 ] || { echo "FAILED: as_user runs as root"; exit 1; }
+    home=$(mktemp -d "${TMPDIR:-/tmp}/gen4-ci-run.XXXXXX") || { echo "FAILED: mktemp -d"; exit 1; }
+    trap 'rm -rf "$home"' EXIT
+fi
+stubs=$home/stubs
 mkdir -p "$stubs"
 
 # The workflows: CI_FAIL names the preset that fails; CI_DIFFER the one
@@ -58,22 +68,22 @@ exit 0
 EOF
 chmod 755 "$stubs"/*
 
-tree=$scratch/tree
+tree=$home/tree
 mkdir -p "$tree/.ci" "$tree/tests/samples" "$tree/tests/install"
 cp "$src/.ci/run" "$tree/.ci/run" && chmod 755 "$tree/.ci/run" || { echo "FAILED: copying .ci/run"; exit 1; }
 echo one >"$tree/tests/samples/4_4.tst"
 echo two >"$tree/tests/samples/4_5.tst"
 printf '#!/bin/sh\necho "installed_programs $*" >>"$CI_LOG"\n' >"$tree/tests/install/installed_programs.sh"
 chmod 755 "$tree/tests/install/installed_programs.sh"
-[ "$(id -u)" -eq 0 ] && chown -R "$(ordinary_user):" "$scratch"
+[ "$(id -u)" -eq 0 ] && chown -R "$(ordinary_user):" "$home"
 
 # run NAME [VARIABLE=VALUE...]: .ci/run in a fresh copy of the tree; its
 # status in status, its calls in $log.
 run() {
     name=$1
     shift
-    work=$scratch/$name
-    log=$scratch/$name.log
+    work=$home/$name
+    log=$home/$name.log
     as_user sh -c 'cp -R "$1" "$2" && : >"$3"' sh "$tree" "$work" "$log"
     (cd "$work" && as_user env PATH="$stubs:$PATH" CI_LOG="$log" "$@" \
         timeout -k 5 120 "$work/.ci/run") >"$scratch/$name.out" 2>&1
