@@ -5,15 +5,15 @@
 # build daemon does: debhelper's plain configure in obj-<triplet>, the
 # distribution's flags, no setting of ours. The project's tests run under
 # dh_auto_test and pass, and none skips; each compile takes CPPFLAGS once;
-# the package holds the copyright file the configure makes, its programs
-# pass hardening-check and write their samples, and lintian shows nothing
-# but the tags of a package never uploaded; on the source package (-S)
-# it shows nothing. Built once more under nocheck, the packages are the
-# same bytes, and no test was built.
+# the package is of the project's version and holds the copyright file the
+# configure makes, its programs pass hardening-check and write their
+# samples, and lintian shows nothing but the tags of a package never
+# uploaded; on the source package (-S) it shows nothing. Built once more
+# under nocheck, the packages are the same bytes, and no test was built.
 # DEB_BUILD_OPTIONS, when set, is handed on (noopt, parallel=N).
-# usage: dh_build.sh SOURCE_DIR SCRATCH SAMPLES_DIR
+# usage: dh_build.sh SOURCE_DIR SCRATCH SAMPLES_DIR VERSION
 # Exits 77 (skipped) when debhelper or dpkg-dev is not installed, or fails under CI.
-src=$1 scratch=$2 samples=$3
+src=$1 scratch=$2 samples=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
 need dpkg-buildpackage dpkg-dev
@@ -93,6 +93,7 @@ twice=$(printf '%s\n' "$commands" | grep -c -- '-Wdate-time .*-Wdate-time')
 set -- "$work"/gen4_*.deb
 deb=$1
 [ -f "$deb" ] || { echo "FAILED: no package in $work"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is of version $(dpkg-deb -f "$deb" Version), not $version"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x $deb"
 cmp "$root/usr/share/doc/gen4/copyright" "$build/packaging/copyright" ||
