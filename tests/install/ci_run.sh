@@ -2,9 +2,11 @@
 # .ci/run ends at its first failing step and fails with it: a workflow that
 # fails, and a program's file that differs from its sample in any
 # architecture's loop, not only the last. It runs in a copy of .ci/run
-# beside a tree of stubs: cmake, cpack, dpkg, dpkg-deb, apt-get,
-# autopkgtest and git first on PATH, recording each call; the workflows'
-# stub writes the samples where the loops compare them. It runs as an
+# beside a tree of stubs: cmake, ctest, cpack, dpkg, dpkg-deb, apt-get,
+# apt-cache, autopkgtest, the emulators, git and the scripts .ci/run calls
+# first on PATH or in the tree, recording each call; the workflows' stub
+# writes the samples where the loops compare them, and the release's
+# archives and checksums. It runs as an
 # ordinary user, so that nothing it calls could install anything.
 # usage: ci_run.sh SOURCE_DIR SCRATCH
 src=$1 scratch=$2
@@ -37,11 +39,24 @@ if [ "$1" = --build ] && [ "$4" = release_archive ]; then
         tar -C "$2/archive" -cJf "$2/gen4-0-x86_64-linux-musl.tar.xz" gen4-0-x86_64-linux-musl
     exit
 fi
+# A plain configure: the cache the run reads its sanitizer setting from.
+if [ "$1" = -S ]; then
+    mkdir -p "$4" && echo "GEN4_SANITIZERS:BOOL=OFF" >"$4/CMakeCache.txt"
+    exit
+fi
 [ "$1 $2" = "--workflow --preset" ] || exit 0
 preset=$3
 [ "$preset" = "${CI_FAIL:-}" ] && exit 1
+# A whole release: its archives and their checksums.
+if [ "$preset" = release ]; then
+    mkdir -p build-release/archive/gen4-0-x86_64-linux-musl/bin &&
+        tar -C build-release/archive -cJf build-release/gen4-0-x86_64-linux-musl.tar.xz gen4-0-x86_64-linux-musl &&
+        : >build-release/gen4-0-x86_64-windows.zip && : >build-release/gen4-0-dos.zip &&
+        (cd build-release && sha256sum -- *.tar.xz *.zip >SHA256SUMS)
+    exit
+fi
 case $preset in
-    static-*-short) build=build-${preset%-short} ;;
+    *-short) build=build-${preset%-short} ;;
     *) build=build-$preset ;;
 esac
 mkdir -p "$build/tst" && cp tests/samples/*.tst "$build/tst/" || exit 1
@@ -50,7 +65,8 @@ if [ "$preset" = "${CI_DIFFER:-}" ]; then
     echo differs >>"$1"
 fi
 EOF
-for tool in cpack dpkg-deb apt-get autopkgtest; do
+for tool in cpack ctest dpkg-deb apt-get apt-cache autopkgtest \
+    qemu-aarch64 qemu-arm qemu-ppc64le qemu-s390x qemu-riscv64 qemu-mips64el; do
     printf '#!/bin/sh\necho "%s $*" >>"$CI_LOG"\n' "$tool" >"$stubs/$tool"
 done
 # The files of the tree below, as git lists a clone's for its copy.
@@ -69,12 +85,17 @@ EOF
 chmod 755 "$stubs"/*
 
 tree=$home/tree
-mkdir -p "$tree/.ci" "$tree/tests/samples" "$tree/tests/install"
+mkdir -p "$tree/.ci" "$tree/tests/samples" "$tree/tests/install" "$tree/tests/windows" "$tree/tests/dos" \
+    "$tree/packaging/debian"
 cp "$src/.ci/run" "$tree/.ci/run" && chmod 755 "$tree/.ci/run" || { echo "FAILED: copying .ci/run"; exit 1; }
+echo "project(gen4 VERSION 0 LANGUAGES CXX)" >"$tree/CMakeLists.txt"
 echo one >"$tree/tests/samples/4_4.tst"
 echo two >"$tree/tests/samples/4_5.tst"
-printf '#!/bin/sh\necho "installed_programs $*" >>"$CI_LOG"\n' >"$tree/tests/install/installed_programs.sh"
-chmod 755 "$tree/tests/install/installed_programs.sh"
+# The scripts .ci/run calls, each recording its call.
+for script in install/installed_programs install/cross_build windows/release_archive dos/release_archive; do
+    printf '#!/bin/sh\necho "%s $*" >>"$CI_LOG"\n' "${script##*/}" >"$tree/tests/$script.sh"
+    chmod 755 "$tree/tests/$script.sh"
+done
 [ "$(id -u)" -eq 0 ] && chown -R "$(ordinary_user):" "$home"
 
 # run NAME [VARIABLE=VALUE...]: .ci/run in a fresh copy of the tree; its
@@ -111,7 +132,7 @@ for preset in test windows; do
         fail "with the $preset workflow failing, .ci/run goes on: $(after "$step" | tr '\n' ';')"
     fi
 done
-for preset in arm64 static-arm64-short; do
+for preset in arm64-short static-arm64-short; do
     run "differ-$preset" CI_DIFFER=$preset
     step="cmake --workflow --preset $preset"
     if [ "$status" -eq 0 ]; then
