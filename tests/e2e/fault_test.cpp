@@ -113,6 +113,23 @@ TEST(CreateMeetsARealFault, NoFreeDescriptorButAClosedStandardHandles) {
     });
 }
 
+// Under a descriptor limit of 0 to 3 no number above the standard handles
+// is free, and the create ends with 4 whatever the limit. A static program
+// starts under the limit itself; a dynamic one could not load its
+// libraries, so the limit comes once they are loaded.
+TEST(CreateMeetsARealFault, EveryDescriptorLimitBelowTheFirstFileNumberGives4) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{2}, rlim_t{3}}) {
+        SCOPED_TRACE(::testing::Message() << "RLIMIT_NOFILE " << limit);
+        expect_create_fault(4, [limit](const ScratchDir&, Launch& l) {
+#ifdef GEN4_STATIC_PROGRAMS
+            l.limits = {{RLIMIT_NOFILE, limit}};
+#else
+            l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=" + std::to_string(limit)};
+#endif
+        });
+    }
+}
+
 // One standard handle closed, no null device to fill it with, and no
 // number free above the standard ones: the create is refused before the
 // file is opened, so an existing file keeps its bytes and no new one is
