@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +138,45 @@ TEST(Runner, ATracedProgramThatSpinsEndsWithItsTracer) {
     if (runs(traced)) {
         kill(traced, SIGKILL);
     }
+}
+
+// The descriptors a process holds, as /proc shows them.
+std::set<int> descriptors_of(pid_t pid) {
+    std::set<int> held;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        held.insert(std::stoi(entry.path().filename().string()));
+    }
+    return held;
+}
+
+// A program under test holds 0, 1 and 2 and nothing else, even where the
+// test process holds a descriptor without close-on-exec.
+TEST(Runner, AProgramHoldsOnlyItsStandardHandles) {
+    const int stray = open("/dev/null", O_RDONLY);  // inheritable on purpose
+    ASSERT_GE(stray, 0);
+    ScratchDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Launch l;
+    l.argv = {"/bin/cat", fifo};
+    l.dir = dir.path();
+    Child child = start(l);
+    std::string why;
+    // Waiting in the open of a FIFO nobody writes: started, and holding
+    // only what it was given.
+    const bool blocked = blocked_in(child.pid, SYS_openat, 5000ms, why);
+    const std::set<int> held = descriptors_of(child.pid);
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) {
+        close(writer);
+    }
+    const Result r = wait(child, 2000ms);
+    close(stray);
+    ASSERT_TRUE(blocked) << why;
+    EXPECT_EQ(held, (std::set<int>{0, 1, 2})) << "the test holds " << stray << " without close-on-exec";
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
