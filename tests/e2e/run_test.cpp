@@ -63,7 +63,8 @@ TEST(CreatedFile, HasTheModeTheUmaskLeaves) {
         expect_silent_success(run(l));
         struct stat status {};
         ASSERT_EQ(stat((dir / p.file).c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 07777U, 0666U & ~static_cast<unsigned>(mask)) << std::oct << status.st_mode;
+        EXPECT_EQ(status.st_mode & 07777U, 0666U & ~static_cast<unsigned>(mask))
+            << std::oct << status.st_mode;
     }
 }
 

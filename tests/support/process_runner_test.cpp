@@ -144,7 +144,8 @@ TEST(Runner, ATracedProgramThatSpinsEndsWithItsTracer) {
 std::set<int> descriptors_of(pid_t pid) {
     std::set<int> held;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         held.insert(std::stoi(entry.path().filename().string()));
     }
     return held;

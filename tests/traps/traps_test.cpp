@@ -137,6 +137,29 @@ std::pair<unsigned long, unsigned long> symbol_in(const char* program, const std
     return found;
 }
 
+// The address of the label `name` in the program, as nm shows it (a label
+// has no size); nothing when there is none.
+std::optional<unsigned long> label_in(const char* program, const std::string& name) {
+    const std::string command = std::string("nm --defined-only ") + program + " 2>/dev/null";
+    FILE* nm = popen(command.c_str(), "r");
+    if (nm == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<unsigned long> found;
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), line.size(), nm) != nullptr) {
+        unsigned long a = 0;
+        char type = 0;
+        std::array<char, 256> symbol{};
+        if (std::sscanf(line.data(), "%lx %c %255s", &a, &type, symbol.data()) == 3 &&
+            symbol.data() == name) {
+            found = a;
+        }
+    }
+    pclose(nm);
+    return found;
+}
+
 // Where the program's image starts, as its first loaded segment's address
 // less that segment's offset in the file (readelf shows them); the places
 // of the traps count from there. Nothing when readelf shows none.
@@ -220,6 +243,17 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
         EXPECT_GE(linear, start_address - *image);
         EXPECT_LT(linear, start_address - *image + size);
     }
+#if defined(__x86_64__) || defined(__i386__)
+    // Here the program names its dividing instruction: the place is that
+    // instruction, not the one after it.
+    const std::optional<unsigned long> instruction =
+        label_in(GEN4_DIVISION_TRAP_PROGRAM, "gen4_dividing_instruction");
+    GEN4_REQUIRE(instruction.has_value(),
+                 "nm could not show the label gen4_dividing_instruction "
+                 "(Debian package binutils); the place was " +
+                     first_place);
+    EXPECT_EQ(linear, *instruction - *image) << std::hex << "the dividing instruction at " << *instruction;
+#endif
 }
 
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {

@@ -144,7 +144,8 @@ TEST_F(FrameTest, TheStackModelCountsWhatTheStackHasGrownDownSinceItsBase) {
     record_stack_base(at(here));
     EXPECT_EQ(modelled_stack_pointer(at(here)), modelled_stack_bytes);
     EXPECT_EQ(modelled_stack_pointer(at(here - 1000)), modelled_stack_bytes - 1000);
-    EXPECT_EQ(modelled_stack_pointer(at(here + 1000)), modelled_stack_bytes) << "above the base: nothing used";
+    EXPECT_EQ(modelled_stack_pointer(at(here + 1000)), modelled_stack_bytes)
+        << "above the base: nothing used";
     EXPECT_EQ(modelled_stack_pointer(at(here - modelled_stack_bytes)), 0);
     // A base 16,000 bytes above this frame leaves fewer than the 512 bytes
     // in reserve: the entry check ends the run.
