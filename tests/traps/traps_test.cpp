@@ -256,6 +256,31 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
 #endif
 }
 
+#ifndef GEN4_STATIC_PROGRAMS
+// A break while the termination of a division trap runs (raised just before
+// the break's vector goes back, by a preloaded helper) is taken there: the
+// trap's handler leaves the break unblocked, and the run ends with 255 in
+// silence where it would have reported the trap. A static program loads no
+// helper.
+TEST_F(TrapsTest, ABreakDuringTheTerminationOfADivisionTrapEndsWith255InSilence) {
+    if (zero_division != ZeroDivision::traps && zero_division != ZeroDivision::library_raises) {
+        const std::string why = "a division by zero does not trap on this machine";
+        requirements::note_skip(why);
+        GTEST_SKIP() << why;
+    }
+    e2e::Launch launch;
+    launch.argv = {GEN4_DIVISION_TRAP_PROGRAM};
+    launch.dir = dir.path();
+    launch.extra_env = {"LD_PRELOAD=" GEN4_BREAK_IN_WINDOW_PRELOAD, "GEN4_BREAK_IN=sigaction"};
+    e2e::Child child = e2e::start(launch);
+    const e2e::Result ended = e2e::wait(child, 3000ms);
+    ASSERT_TRUE(ended.exited) << ended.failure;
+    EXPECT_EQ(ended.status, 255);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "");
+}
+#endif
+
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
     e2e::Child child = start(GEN4_GEN4_6);
