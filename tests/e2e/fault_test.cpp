@@ -80,6 +80,9 @@ TEST(CreateMeetsARealFault, EndsAtTheCreateAndChangesNothing) {
          [](const ScratchDir&, Launch& l) {
              l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=3"};
          }},
+        // A 16-bit handle cannot name it.
+        {"the lowest free descriptor above 65535", 4,
+         [](const ScratchDir&, Launch& l) { l.extra_env = {"LD_PRELOAD=" GEN4_HIGH_DESCRIPTOR_PRELOAD}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
