@@ -52,6 +52,8 @@ bool next_event(pid_t pid, int& wstatus, std::chrono::milliseconds limit) {
 
 // Why a run failed when the program could not be traced at all.
 const std::string no_trace = "no stop at the exec";
+// Why a run failed when the machine's ptrace cannot single-step (32-bit ARM).
+const std::string no_step = "no single step";
 
 Ending break_after_steps(long steps) {
     Ending ending;
@@ -82,7 +84,8 @@ Ending break_after_steps(long steps) {
     }
     for (long k = 0; k < steps; ++k) {
         if (ptrace(PTRACE_SINGLESTEP, pid, nullptr, nullptr) != 0) {
-            return fail("no single step: " + std::string(std::strerror(errno)));
+            return fail(errno == EIO ? no_step
+                                     : "a single step failed: " + std::string(std::strerror(errno)));
         }
         if (!next_event(pid, wstatus, limit)) {
             return fail("a single step did not come back");
@@ -121,6 +124,11 @@ TEST(BreakAtEveryInstruction, OfTheFirstBreakableCallEndsItDoneOrAbandoned) {
 #endif
     GEN4_REQUIRE_PRIVILEGE(break_after_steps(0).failure != no_trace,
                            "the test cannot trace a program it starts (ptrace)");
+    if (break_after_steps(1).failure == no_step) {
+        const std::string why = "this machine's ptrace cannot single-step";
+        requirements::note_skip(why);
+        GTEST_SKIP() << why;
+    }
     int abandoned = 0;
     int done = 0;
     constexpr long most_steps = 100000;
