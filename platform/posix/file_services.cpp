@@ -39,6 +39,11 @@ int take_lowest_free() {
     for (int fd = STDIN_FILENO; fd <= last_standard_fd; ++fd) {
         const int copy = fcntl(fd, F_DUPFD, 0);
         if (copy >= 0 || errno != EBADF) {
+            // Under a descriptor limit of 0 even the lower bound 0 is not
+            // below it, and the call says EINVAL: no number is free.
+            if (copy < 0 && errno == EINVAL) {
+                errno = EMFILE;
+            }
             return copy;
         }
     }

@@ -80,6 +80,9 @@ TEST(CreateMeetsARealFault, EndsAtTheCreateAndChangesNothing) {
          [](const ScratchDir&, Launch& l) {
              l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=3"};
          }},
+        // A 16-bit handle cannot name it.
+        {"the lowest free descriptor above 65535", 4,
+         [](const ScratchDir&, Launch& l) { l.extra_env = {"LD_PRELOAD=" GEN4_HIGH_DESCRIPTOR_PRELOAD}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +114,23 @@ TEST(CreateMeetsARealFault, NoFreeDescriptorButAClosedStandardHandles) {
         l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=3"};
         l.close_stdin = true;
     });
+}
+
+// Under a descriptor limit of 0 to 3 no number above the standard handles
+// is free, and the create ends with 4 whatever the limit. A static program
+// starts under the limit itself; a dynamic one could not load its
+// libraries, so the limit comes once they are loaded.
+TEST(CreateMeetsARealFault, EveryDescriptorLimitBelowTheFirstFileNumberGives4) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{2}, rlim_t{3}}) {
+        SCOPED_TRACE(::testing::Message() << "RLIMIT_NOFILE " << limit);
+        expect_create_fault(4, [limit](const ScratchDir&, Launch& l) {
+#ifdef GEN4_STATIC_PROGRAMS
+            l.limits = {{RLIMIT_NOFILE, limit}};
+#else
+            l.extra_env = {"LD_PRELOAD=" GEN4_NOFILE_PRELOAD, "GEN4_NOFILE_LIMIT=" + std::to_string(limit)};
+#endif
+        });
+    }
 }
 
 // One standard handle closed, no null device to fill it with, and no

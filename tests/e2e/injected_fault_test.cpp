@@ -149,6 +149,33 @@ TEST(WriteFaultThatLasts, TerminationWritesNothingMore) {
     EXPECT_EQ(read_file(dir / p.file), s.substr(0, (k - 1) * chunk));
 }
 
+// A write that takes nothing and reports no error is a full disk: the
+// bytes are lost and the next check ends the run with 101, whether it
+// happens once or every time after (never a write made again and again).
+TEST(WriteTakingNothing, IsFewerBytesTakenOnceOrEveryTime) {
+    REQUIRE_TRACER();
+    const Program& p = program("gen4_6");
+    const std::string& s = sample(p);
+    const std::size_t k = write_filled_mid_number(s);
+    ASSERT_GT(k, 0U);
+    struct Case {
+        const char* when;
+        std::string file;  // what the file holds at the end
+    };
+    const Case cases[] = {
+        {"", file_after_lost_write(s, k)},
+        {"+", s.substr(0, (k - 1) * chunk)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("when=") + std::to_string(k) + c.when);
+        ScratchDir dir;
+        Child child = start(injected(p, dir, "write:retval=0:when=" + std::to_string(k) + c.when));
+        const Result r = wait(child, std::chrono::seconds{10});
+        expect_failure(r, 101, site_after_write(s, k));
+        EXPECT_EQ(read_file(dir / p.file), c.file);
+    }
+}
+
 // Started with standard output closed, the program's file gets another
 // number, so the report, though it has nowhere to go, never lands in the
 // file. A shell closes the handle, as strace would open it again.

@@ -51,6 +51,23 @@ TEST_P(EveryProgram, SecondRunTruncatesALongerFile) {
     EXPECT_EQ(read_file(dir / GetParam().file), sample(GetParam()));
 }
 
+// The file is created for everyone to read and write, less what the user's
+// file mode creation mask takes away, as any file a program makes.
+TEST(CreatedFile, HasTheModeTheUmaskLeaves) {
+    const Program& p = program("gen4_4");
+    for (const int mask : {0, 02, 022, 027, 077}) {
+        SCOPED_TRACE(::testing::Message() << "umask 0" << std::oct << mask);
+        ScratchDir dir;
+        Launch l = launch(p.path, dir);
+        l.umask = mask;
+        expect_silent_success(run(l));
+        struct stat status {};
+        ASSERT_EQ(stat((dir / p.file).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777U, 0666U & ~static_cast<unsigned>(mask))
+            << std::oct << status.st_mode;
+    }
+}
+
 // An existing file over 2 GiB, sparse: a 32-bit build without 64-bit file
 // offsets could not open it (EOVERFLOW) and ended with 5 at the create.
 TEST(LargeExistingFile, IsTruncatedAndRewritten) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     }
     if (launch.ignore_sigint) {
         signal(SIGINT, SIG_IGN);
+    }
+    if (launch.umask >= 0) {
+        umask(static_cast<mode_t>(launch.umask));
     }
     sigset_t none;
     sigemptyset(&none);

@@ -41,6 +41,7 @@ struct Launch {
     bool close_stdout = false;
     bool close_stderr = false;
     bool ignore_sigint = false;  // start with SIGINT ignored, as a shell's background job
+    int umask = -1;              // the file mode creation mask; -1: the test's own
     int stdin_fd = -1;           // else /dev/null
     int stdout_fd = -1;          // else captured
 };

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,17 +25,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// False once the process is gone or only a zombie, as a killed orphan
-// stays when nothing reaps it.
-bool runs(pid_t pid) {
+// The process's state as /proc shows it ('R', 'S', 'Z', ...); '?' when
+// it is gone.
+char state_of(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(stat, line)) {
-        return false;
+        return '?';
     }
     const auto name_end = line.rfind(')');
-    const char state = name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
-    return state != 'Z' && state != 'X';
+    return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : '?';
+}
+
+// False once the process is gone or only a zombie, as a killed orphan
+// stays when nothing reaps it.
+bool runs(pid_t pid) {
+    const char state = state_of(pid);
+    return state != '?' && state != 'Z' && state != 'X';
 }
 
 // Whether the process is gone within a bound: a kill takes effect when
@@ -133,6 +143,54 @@ TEST(Runner, ATracedProgramThatSpinsEndsWithItsTracer) {
     if (runs(traced)) {
         kill(traced, SIGKILL);
     }
+}
+
+// The descriptors a process holds, as /proc shows them.
+std::set<int> descriptors_of(pid_t pid) {
+    std::set<int> held;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        held.insert(std::stoi(entry.path().filename().string()));
+    }
+    return held;
+}
+
+// A program under test holds 0, 1 and 2 and nothing else, even where the
+// test process holds a descriptor without close-on-exec.
+TEST(Runner, AProgramHoldsOnlyItsStandardHandles) {
+    const int stray = open("/dev/null", O_RDONLY);  // inheritable on purpose
+    ASSERT_GE(stray, 0);
+    ScratchDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Launch l;
+    l.argv = {"/bin/cat", fifo};
+    l.dir = dir.path();
+    Child child = start(l);
+    // Asleep in the open of a FIFO nobody writes: started, and holding only
+    // what it was given. (A host tool: under a build for another machine
+    // its system calls have the host's numbers, so its state is looked at.)
+    const std::filesystem::path cat = std::filesystem::canonical("/bin/cat");
+    const std::string proc = "/proc/" + std::to_string(child.pid);
+    bool blocked = false;
+    const auto until = std::chrono::steady_clock::now() + 5000ms;
+    while (!blocked && std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        blocked = std::filesystem::read_symlink(proc + "/exe", error) == cat && state_of(child.pid) == 'S';
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::set<int> held = descriptors_of(child.pid);
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) {
+        close(writer);
+    }
+    const Result r = wait(child, 2000ms);
+    close(stray);
+    ASSERT_TRUE(blocked) << "cat was not seen asleep in its open within 5 s";
+    EXPECT_EQ(held, (std::set<int>{0, 1, 2})) << "the test holds " << stray << " without close-on-exec";
+    EXPECT_TRUE(r.exited) << r.failure;
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

@@ -137,6 +137,29 @@ std::pair<unsigned long, unsigned long> symbol_in(const char* program, const std
     return found;
 }
 
+// The address of the label `name` in the program, as nm shows it (a label
+// has no size); nothing when there is none.
+std::optional<unsigned long> label_in(const char* program, const std::string& name) {
+    const std::string command = std::string("nm --defined-only ") + program + " 2>/dev/null";
+    FILE* nm = popen(command.c_str(), "r");
+    if (nm == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<unsigned long> found;
+    std::array<char, 512> line{};
+    while (std::fgets(line.data(), line.size(), nm) != nullptr) {
+        unsigned long a = 0;
+        char type = 0;
+        std::array<char, 256> symbol{};
+        if (std::sscanf(line.data(), "%lx %c %255s", &a, &type, symbol.data()) == 3 &&
+            symbol.data() == name) {
+            found = a;
+        }
+    }
+    pclose(nm);
+    return found;
+}
+
 // Where the program's image starts, as its first loaded segment's address
 // less that segment's offset in the file (readelf shows them); the places
 // of the traps count from there. Nothing when readelf shows none.
@@ -220,7 +243,43 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
         EXPECT_GE(linear, start_address - *image);
         EXPECT_LT(linear, start_address - *image + size);
     }
+#if defined(__x86_64__) || defined(__i386__)
+    // Here the program names its dividing instruction: the place is that
+    // instruction, not the one after it.
+    const std::optional<unsigned long> instruction =
+        label_in(GEN4_DIVISION_TRAP_PROGRAM, "gen4_dividing_instruction");
+    GEN4_REQUIRE(instruction.has_value(),
+                 "nm could not show the label gen4_dividing_instruction "
+                 "(Debian package binutils); the place was " +
+                     first_place);
+    EXPECT_EQ(linear, *instruction - *image) << std::hex << "the dividing instruction at " << *instruction;
+#endif
 }
+
+#ifndef GEN4_STATIC_PROGRAMS
+// A break while the termination of a division trap runs (raised just before
+// the break's vector goes back, by a preloaded helper) is taken there: the
+// trap's handler leaves the break unblocked, and the run ends with 255 in
+// silence where it would have reported the trap. A static program loads no
+// helper.
+TEST_F(TrapsTest, ABreakDuringTheTerminationOfADivisionTrapEndsWith255InSilence) {
+    if (zero_division != ZeroDivision::traps && zero_division != ZeroDivision::library_raises) {
+        const std::string why = "a division by zero does not trap on this machine";
+        requirements::note_skip(why);
+        GTEST_SKIP() << why;
+    }
+    e2e::Launch launch;
+    launch.argv = {GEN4_DIVISION_TRAP_PROGRAM};
+    launch.dir = dir.path();
+    launch.extra_env = {"LD_PRELOAD=" GEN4_BREAK_IN_WINDOW_PRELOAD, "GEN4_BREAK_IN=sigaction"};
+    e2e::Child child = e2e::start(launch);
+    const e2e::Result ended = e2e::wait(child, 3000ms);
+    ASSERT_TRUE(ended.exited) << ended.failure;
+    EXPECT_EQ(ended.status, 255);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err, "");
+}
+#endif
 
 TEST_F(TrapsTest, ABreakWhileTheCreateWaitsOnAFifoEndsWith255AtOnce) {
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);

@@ -3,10 +3,12 @@
 #include "fake_platform.h"
 #include "generator/check_locations.h"
 #include "runtime/frame/error_report.h"
+#include "runtime/frame/stack_model.h"
 #include "runtime/stream/text_stream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace runtime;
@@ -133,6 +135,25 @@ TEST_F(FrameTest, TheStackCheckAtEntryPassesAndATooLargeFrameEndsWith202) {
     SetUp();
     EXPECT_EQ(run([] { stack_check(65024, check_location::entry); }), 202);
     EXPECT_EQ(fake::state().console, "Runtime error 202 at 0000:0011.\r\n");
+}
+
+// The host's stack grows down: what lies below the recorded base is used.
+TEST_F(FrameTest, TheStackModelCountsWhatTheStackHasGrownDownSinceItsBase) {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const auto at = [](std::uintptr_t address) { return reinterpret_cast<const void*>(address); };
+    record_stack_base(at(here));
+    EXPECT_EQ(modelled_stack_pointer(at(here)), modelled_stack_bytes);
+    EXPECT_EQ(modelled_stack_pointer(at(here - 1000)), modelled_stack_bytes - 1000);
+    EXPECT_EQ(modelled_stack_pointer(at(here + 1000)), modelled_stack_bytes)
+        << "above the base: nothing used";
+    EXPECT_EQ(modelled_stack_pointer(at(here - modelled_stack_bytes)), 0);
+    // A base 16,000 bytes above this frame leaves fewer than the 512 bytes
+    // in reserve: the entry check ends the run.
+    EXPECT_EQ(run([&] {
+                  record_stack_base(at(here + 16000));
+                  stack_check(0, check_location::entry);
+              }),
+              202);
 }
 
 TEST(StackFrameFits, FollowsTheSixteenBitRule) {

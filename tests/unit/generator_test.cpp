@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 using platform::Service;
@@ -81,6 +83,24 @@ const std::string& sample(const char* name) {
 }
 
 class GeneratorTest : public GeneratorFixture {};
+
+// The static storage a program's matrix lives in holds exactly the cells
+// the matrix addresses, from (1, 1) to (N, N), for every set: a cell short
+// and the last row's last weight lands beyond it, where nothing checks.
+template <std::size_t... k>
+void expect_storage_fits_each_order(std::index_sequence<k...>) {
+    const auto expect_fits = [](auto& storage, std::int16_t order) {
+        SCOPED_TRACE(::testing::Message() << "order " << order);
+        WeightMatrix matrix(storage, order);
+        EXPECT_EQ(&matrix.at(1, 1), std::begin(storage));
+        EXPECT_EQ(&matrix.at(order, order) + 1, std::end(storage));
+    };
+    (expect_fits(MatrixStorage<parameter_sets::all[k]->size>::cells, parameter_sets::all[k]->size), ...);
+}
+
+TEST(MatrixStorage, HoldsEveryCellOfItsOrderAndNoMore) {
+    expect_storage_fits_each_order(std::make_index_sequence<parameter_sets::all.size()>{});
+}
 
 TEST_F(GeneratorTest, EachSetWritesItsSampleWithTheFiguresOfItsMatrix) {
     // The tests that take every set take them from the list: a shipped set

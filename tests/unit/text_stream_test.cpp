@@ -227,15 +227,22 @@ TEST_F(TextStreamTest, AShortWriteIs101OnADiskFileAndNoErrorOnADevice) {
     EXPECT_EQ(io_result, 101);
     EXPECT_EQ(file(), std::string(100, 'q'));
 
-    SetUp();
-    fake::state().standard_out_is_device = true;
-    fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 1});
-    bind(stream, "");
-    create(stream);
-    ASSERT_EQ(stream.flush_func, stream.in_out_func);
-    write_text("abc");
-    EXPECT_EQ(io_result, 0);
-    EXPECT_EQ(fake::state().standard_out, "a");
+    // On a device, both at the end of a statement and at a full buffer
+    // in its middle.
+    for (const std::size_t wide : {std::size_t{3}, buffer_size + 3}) {
+        SCOPED_TRACE(::testing::Message() << "a statement of " << wide << " bytes");
+        SetUp();
+        fake::state().standard_out_is_device = true;
+        fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 1});
+        bind(stream, "");
+        create(stream);
+        ASSERT_EQ(stream.flush_func, stream.in_out_func);
+        write_text(std::string(wide, 'a'));
+        EXPECT_EQ(io_result, 0);
+        EXPECT_EQ(fake::write_counts(), wide > buffer_size ? (std::vector<std::size_t>{buffer_size, 3})
+                                                           : (std::vector<std::size_t>{3}));
+        EXPECT_EQ(fake::state().standard_out, std::string(wide > buffer_size ? 4 : 1, 'a'));
+    }
 }
 
 TEST_F(TextStreamTest, ADeviceReceivesEveryStatementAtItsEnd) {
