@@ -117,8 +117,12 @@ ordinary_user() {
 as_user() {
     if [ "$(id -u)" -eq 0 ]; then
         need setpriv util-linux
+        # In the folder it was called in when that user can reach it, and
+        # in / when not (a build folder under a 0700 folder): a tool whose
+        # working folder cannot be read fails in ways of its own.
         setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
-            env HOME=/nonexistent USER=nobody LOGNAME=nobody "$@"
+            env HOME=/nonexistent USER=nobody LOGNAME=nobody \
+            sh -c 'cd "$0" 2>/dev/null || cd /; exec "$@"' "$PWD" "$@"
     else
         "$@"
     fi
