@@ -654,7 +654,7 @@ group_close_faults() {
 }
 
 # A second fault in the termination, after a write failed: in its
-# write-out of the rest of an item, a break waits for that write and then
+# flush of the rest of an item, a break waits for that write and then
 # ends the program once more, with 255 and no report, and a device error
 # loses the write and is ignored, the first report standing; in its close
 # of the file, a break ends it once more and a device error is ignored,

@@ -1,5 +1,5 @@
 // The generator body against the test double: the bytes, the order of the
-// writes, and the place each failure is reported at.
+// writes, and the location each failure is reported at.
 #include "fake_platform.h"
 #include "file_oracle.h"
 #include "generator/check_locations.h"
@@ -225,7 +225,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
     }
 }
 
-// A stack too small for the program's frame: the entry check ends the run
+// A stack too small for the body's stack frame: the entry check ends the run
 // before the create, and the report names that check.
 TEST_F(GeneratorTest, AStackThatIsTooSmallIsReportedAtTheEntryCheck) {
     const std::uint16_t kept_limit = stack_limit;

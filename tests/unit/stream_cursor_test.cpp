@@ -116,12 +116,12 @@ const Start starts[] = {
          open_file(stream);
          io_result = 5;
      }},
-    {"a disk file whose second write-out fails",
+    {"a disk file whose second flush fails",
      [](TextStream& stream) {
          fake::state().failures.push_back({.service = Service::write, .nth = 2, .error = 101});
          open_file(stream);
      }},
-    {"a disk file whose first write-out is short",
+    {"a disk file whose first flush is short",
      [](TextStream& stream) {
          fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 100});
          open_file(stream);

@@ -24,10 +24,10 @@ namespace {
 
 class SweepTest : public GeneratorFixture {};
 
-// Every write-out of every program fails in turn, n = 1, 2, ... until a
+// Every flush of every program fails in turn, n = 1, 2, ... until a
 // run completes, and then the close, with each kind of failure: the exit
 // status, the report and the file's bytes all follow the one oracle.
-TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
+TEST_F(SweepTest, EveryFlushAndTheCloseFailingInTurnEndAsTheOracleSays) {
     struct Kind {
         const char* name;
         std::uint16_t error;                       // the service's error number

@@ -14,7 +14,7 @@ using platform::Service;
 
 namespace {
 
-// The size of the stream's buffer, which every write-out of a full buffer
+// The size of the stream's buffer, which every flush of a full buffer
 // hands the system; the files' layout of writes rests on its being 128.
 constexpr std::size_t buffer_size = stream_buffer_size;
 static_assert(buffer_size == 128);
@@ -291,7 +291,7 @@ TEST_F(TextStreamTest, AFailedCreateLeavesTheStreamClosedWithTheCode) {
     EXPECT_EQ(fake::state().files.count("out.tst"), 0);
 }
 
-TEST_F(TextStreamTest, AFailedWriteOutInsideCloseStillClosesTheHandle) {
+TEST_F(TextStreamTest, AFailedFlushInsideCloseStillClosesTheHandle) {
     struct Case {
         std::uint16_t write_error;
         std::uint16_t close_error;
