@@ -151,8 +151,8 @@ public:
     // record's operations stores one.
     [[nodiscard]] bool on_fast_path() const { return fast_end_ != 0; }
 
-    // The check after a statement, `check` (the frame's check_io, which the
-    // stream leaves to its caller), made only where an error can be
+    // The check after a statement, `check` (the program frame's check_io,
+    // which the stream leaves to its caller), made only where an error can be
     // pending, so that after a statement that took the fast path it costs
     // nothing beyond the statement end's own test.
     template <auto check>

@@ -11,7 +11,8 @@
 // accept nothing more and store nothing, until the program ends: nothing
 // clears it. `bind`, the opening operations and `close` do their work
 // regardless and store their own codes over an earlier one. The caller
-// checks `io_result` after every statement (check_io, in the frame).
+// checks `io_result` after every statement (check_io, in the program
+// frame).
 #pragma once
 
 #include "base/array.h"

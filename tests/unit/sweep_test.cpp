@@ -99,7 +99,7 @@ TEST_F(SweepTest, EveryFlushAndTheCloseFailingInTurnEndAsTheOracleSays) {
     }
 }
 
-// A statement end on a device writes out nothing while an error is pending,
+// A statement end on a device flushes nothing while an error is pending,
 // and neither does a line end: the bytes wait for the termination's close.
 TEST_F(SweepTest, ADeviceIsNotFlushedWhileAnErrorIsPending) {
     fake::state().standard_out_is_device = true;

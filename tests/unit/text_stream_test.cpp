@@ -193,7 +193,7 @@ TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     end_line(stream);
     EXPECT_EQ(stream.buffer_pos, 1);
     EXPECT_EQ(io_result, 5);
-    // The close still writes out what waits and closes the handle.
+    // The close still flushes what waits and closes the handle.
     close(stream);
     EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{buffer_size, 1}));
     EXPECT_EQ(file(), "2");
