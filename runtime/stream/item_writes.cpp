@@ -93,8 +93,8 @@ void end_statement(TextStream& stream) {
 }
 
 void end_line(TextStream& stream) {
-    // The flush follows when the line end was taken in, even if writing out
-    // a full buffer on the way failed.
+    // The device's flush follows when the line end was taken in, even if
+    // the flush of a full buffer on the way failed.
     if (may_enter(stream)) {
         fill(stream, line_end.size(), [](size_t k) { return line_end[k]; });
         if (stream.flush_func != nullptr) {

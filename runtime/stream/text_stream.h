@@ -25,6 +25,8 @@ namespace runtime {
 // The pending I/O result, 0 while no error is pending.
 extern uint16_t io_result;
 
+// Values a zeroed record never holds, kept as the program family's records
+// have always had them.
 enum class StreamMode : uint16_t {
     closed = 0xD7B0,
     input = 0xD7B1,

@@ -208,7 +208,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
         fake::state().failures.push_back(c.failure);
-        // What was not written at the failure is written out by the
+        // What was not written at the failure is flushed by the
         // termination's close; let that one take nothing more.
         if (c.failure.service == Service::write) {
             fake::state().failures.push_back(
