@@ -11,10 +11,11 @@
 namespace runtime {
 
 // Every vector the run-time saves and gives back. It takes over four (00h,
-// 23h, 24h, 3Fh); the other fifteen (02h and 75h of the coprocessor, 1Bh,
-// 21h, and 34h to 3Eh of floating-point emulation) it never changes, and
-// keeps in the list so that every program saves and gives back the same
-// vectors, in the same order, whatever parts of the run-time it uses.
+// 23h, 24h, 3Fh); the other fifteen (02h and 75h of the coprocessor, 1Bh
+// the BIOS break, 21h DOS, 34h to 3Eh floating-point emulation) it never
+// changes, and keeps in the list so that every program saves and gives back
+// the same vectors, in the same order, whatever parts of the run-time it
+// uses.
 inline constexpr base::Array<uint8_t, 19> vector_list{
     0x00, 0x02, 0x1B, 0x21, 0x23, 0x24, 0x34, 0x35, 0x36, 0x37,
     0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x75,
