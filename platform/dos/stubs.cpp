@@ -98,9 +98,9 @@ gen4_dos_overlay_stub:
     pushl %eax
     calll *gen4_dos_overlay_handler
 
-# INT 24h. DOS's interrupt frame, from the top: the return into DOS (IP, CS, flags),
-# the interrupted call's AX, BX, CX, DX, SI, DI, BP, DS, ES, then that
-# call's own return (IP, CS, flags). The low byte of DI is the device error,
+# INT 24h. DOS's interrupt frame, from the top: the return into DOS (IP,
+# CS, flags), the interrupted call's AX, BX, CX, DX, SI, DI, BP, DS, ES,
+# then that call's own return (IP, CS, flags). The low byte of DI is the device error,
 # the high byte of the saved AX the function number. The call is abandoned:
 # the handler's result goes into the saved AX, the carry into the saved
 # flags, and the IRET goes straight back behind the program's INT 21h.

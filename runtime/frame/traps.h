@@ -44,8 +44,8 @@ uint16_t critical_error_handler(platform::Service service, uint8_t device_error)
 // runtime/stream/stream_backing.h, defined with these handlers), and the
 // call goes on. A second break while one is deferred is taken at once.
 // When a backend delivers a break, and which calls a break may end, is
-// the platform layer's rule (platform/vectors.h). Returns only when the break is
-// deferred.
+// the platform layer's rule (platform/vectors.h). Returns only when the
+// break is deferred.
 void break_handler();
 
 }  // namespace runtime

@@ -64,7 +64,8 @@ namespace {
 // bytes the operating system does not take are lost. They are not kept for
 // another try: nothing is retried, the check after the statement ends the
 // program, and the termination's close must not write them again after
-// bytes the operating system did take. A keyboard break during the call is deferred.
+// bytes the operating system did take. A keyboard break during the call
+// is deferred.
 platform::Outcome write_buffer(TextStream& stream, uint16_t& asked) {
     asked = stream.buffer_pos;
     stream.buffer_pos = 0;

@@ -791,8 +791,8 @@ group_device_error_registers() {
 }
 
 # The injector itself, seen from a program with its own handlers (PROBE):
-# the documented interrupt frame of a device error, and what the system does with each
-# answer of the INT 24h and INT 23h handlers.
+# the documented interrupt frame of a device error, and what the system
+# does with each answer of the INT 24h and INT 23h handlers.
 group_injector() {
     local row name args action
     local rows=(

@@ -1,9 +1,9 @@
 // The manual page against the code it documents. The exit statuses come
 // from the run-time and its platform layer themselves (every host error
 // through the real mapping, with the device-error handler installed as a
-// program installs it), the report's locations from the check locations, and each
-// program's figures from its parameter set and its sample file, its title
-// line from the project's version; the page is read from its roff source.
+// program installs it), the report's locations from the check locations,
+// and each program's figures from its parameter set and its sample file, its
+// title line from the project's version; the page is read from its roff source.
 #include "built_sets.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"

@@ -233,7 +233,8 @@ TEST(StreamCursor, TakesTheFastPathOnlyWhileNoErrorIsPending) {
 }
 
 // The figures the comparison rests on: the record's way does flush a full
-// buffer, flush a device and refuse in these starts, so the comparison above means something.
+// buffer, flush a device and refuse in these starts, so the comparison above
+// means something.
 TEST(StreamCursor, TheStartsComparedDifferAsTheirStatesSay) {
     const Script script = mixed_script();
     const Outcome file = run(starts[0], 0, script, false);
