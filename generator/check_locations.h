@@ -1,6 +1,9 @@
-// The fixed locations the generator's checks report, as offsets in the first
-// segment of the program image. They are the same in every program of the
-// family, whatever the row or value a check was at.
+// The locations the generator's checks report. They are fixed values of
+// the report, the same on every build and every backend and in every
+// program of the family, whatever the row or value a check was at, so that
+// a report names its check wherever it ran. They are not offsets of
+// anything in a build (offset 0x11 of a Linux program lies inside its ELF
+// header); check_io and stack_check print them as image offsets are printed.
 #pragma once
 
 #include <stdint.h>

@@ -1,4 +1,4 @@
-// The system's pseudo-random source: a 32-bit linear congruential
+// The program family's pseudo-random source: a 32-bit linear congruential
 // generator that starts from 0 in every process and is never reseeded, so
 // every run draws the same values.
 #pragma once

@@ -32,6 +32,8 @@ void fill_matrix(WeightMatrix& matrix, uint16_t max_weight) {
     using namespace runtime;
 
     start_up();
+    // The entry check: with no locals declared it always passes; it stays so
+    // that every program makes the same checks in the same order.
     stack_check(0, check_location::entry);
 
     bind(standard_output, params.output_name);

@@ -4,8 +4,9 @@
 #include "generator/generator_params.h"
 #include "generator/weight_matrix.h"
 
-// Fills the matrix of one parameter set and writes it to its file. It is
-// the program's entry and ends the process; it never returns.
+// Fills the matrix of one parameter set and writes it to its file. The
+// entry point calls it and nothing else; it ends the process and never
+// returns.
 [[noreturn]] void run_generator(const GeneratorParams& params, WeightMatrix matrix);
 
 template <const GeneratorParams& params>

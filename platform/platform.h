@@ -5,14 +5,15 @@
 // with: a handle, a byte count, a device word, or an error number of the
 // run-time's own table (runtime/codes.h: 2 to 6 as the system numbers
 // them, 101 fewer bytes taken, 150 to 181 a device error). Nothing above
-// this layer includes a system header, and nothing here calls up into the
+// this layer includes an operating-system header (the C headers <stdint.h>
+// and <string.h> are no such header), and nothing here calls up into the
 // run-time: its handlers reach a backend only as pointers (vectors.h).
 //
 // A backend lives in a folder of its own beside this file; the unit tests
 // link a test double in its place. It supplies every function declared
 // here and in vectors.h. A build without a C library (MS-DOS) asks two
 // things more of its backend:
-//   - the process's entry, which calls `int main()` and ends the process
+//   - the process's entry point, which calls `int main()` and ends the process
 //     with its value when it returns;
 //   - the memory functions of the C library that the run-time calls,
 //     memset and memcpy (std::memset, std::memcpy), and those the compiler
@@ -85,7 +86,7 @@ void console_write(base::Span<const char> text);
 [[noreturn]] void terminate(uint8_t status);
 
 // The paragraph address of the program prefix, as the system hands it to
-// the process at entry.
+// the process at its entry point.
 uint16_t entry_prefix_segment();
 
 // Host settings the run needs before its first file service; made once and

@@ -3,7 +3,8 @@
 // The run-time numbers the events it cares about as the machine does and
 // keeps one vector for each number: 00h division trap, 23h keyboard break,
 // 24h critical error (a device error during a file service), 3Fh overlay
-// call, and fifteen more that it only saves and gives back. A vector holds
+// call, and fifteen more that it only saves and gives back
+// (runtime/frame/traps.h says why). A vector holds
 // a far pointer; on MS-DOS that is the real interrupt vector. A host
 // without an interrupt table keeps a table of its own in its place. There
 // the vectors a host event stands for (the division trap and the keyboard
@@ -66,8 +67,8 @@ using BreakHandler = void (*)();
 // The most breaks a backend needs to count and deliver at one moment.
 inline constexpr int most_breaks_delivered = 2;
 
-// A trap at a place in the code, given as a byte offset from the start of
-// the program image. It must not return.
+// A trap at a location in the code, given as a byte offset from the start
+// of the program image. It must not return.
 using TrapHandler = void (*)(uint32_t image_offset);
 
 inline constexpr uint8_t division_trap_vector = 0x00;

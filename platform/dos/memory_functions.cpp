@@ -1,6 +1,6 @@
-// The memory functions the seam asks of a build without a C library
-// (platform/platform.h): those the run-time calls, and those the compiler
-// may call on its own for copies, fills and comparisons. Their loops must
+// The memory functions the platform layer asks of a build without a C
+// library (platform/platform.h): those the run-time calls, and those the
+// compiler may call on its own for copies, fills and comparisons. Their loops must
 // stay loops: turned into calls of these same functions they would never
 // end.
 #include <stddef.h>

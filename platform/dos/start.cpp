@@ -1,4 +1,4 @@
-// The program's entry, at offset 100h of its segment.
+// The program's entry point, at offset 100h of its segment.
 //
 // DOS starts a .COM with every segment register at the program prefix and
 // SP near the top of the block it gave the program, which may be far less
@@ -34,7 +34,7 @@ _start:
     sub %dx, %ax
     cmp $__image_paragraphs, %ax
     jae 1f
-    # The exit's own frame goes inside the block too, whatever SP DOS set.
+    # The exit's own stack frame goes inside the block too, whatever SP DOS set.
     shl $4, %ax
     mov %ax, %sp
     mov %cs:gen4_dos_short_block_status, %al

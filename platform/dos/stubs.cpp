@@ -57,8 +57,8 @@ asm(R"(
     subl %edx, %eax
 .endm
 
-# INT 00h. From the 80286 on, the frame's return address is the dividing
-# instruction itself.
+# INT 00h. From the 80286 on, the interrupt frame's return address is the
+# dividing instruction itself.
     .globl gen4_dos_division_stub
 gen4_dos_division_stub:
     sti
@@ -86,8 +86,9 @@ gen4_dos_break_stub:
     popal
     iret
 
-# INT 3Fh. Beneath the interrupt's own frame of three words lies the far
-# return address of the call that raised it: that call is the place.
+# INT 3Fh. Beneath the interrupt frame of three words lies the far return
+# address of the call that raised it: that call's address is the trap
+# location.
     .globl gen4_dos_overlay_stub
 gen4_dos_overlay_stub:
     sti
@@ -97,9 +98,9 @@ gen4_dos_overlay_stub:
     pushl %eax
     calll *gen4_dos_overlay_handler
 
-# INT 24h. DOS's frame, from the top: the return into DOS (IP, CS, flags),
-# the interrupted call's AX, BX, CX, DX, SI, DI, BP, DS, ES, then that
-# call's own return (IP, CS, flags). The low byte of DI is the device error,
+# INT 24h. DOS's interrupt frame, from the top: the return into DOS (IP,
+# CS, flags), the interrupted call's AX, BX, CX, DX, SI, DI, BP, DS, ES,
+# then that call's own return (IP, CS, flags). The low byte of DI is the device error,
 # the high byte of the saved AX the function number. The call is abandoned:
 # the handler's result goes into the saved AX, the carry into the saved
 # flags, and the IRET goes straight back behind the program's INT 21h.

@@ -18,7 +18,7 @@
 extern "C" int __aeabi_idiv0(int);
 #endif
 
-// Where the program image starts, for trap places relative to it: its ELF
+// Where the program image starts, for trap locations relative to it: its ELF
 // header, which the linker names, and which the image's first loaded
 // segment begins with. The C library is not asked (dladdr): a static
 // program on musl has no loader to answer.
@@ -77,9 +77,9 @@ bool is_raised_by_division(const siginfo_t* info) {
 }
 #endif
 
-// The place of a division trap in the image: the trapping instruction, or,
-// where the support library raises the signal for a zero divisor, the entry
-// of that library routine (the signal carries no address of its own).
+// The address of a division trap: the trapping instruction's, or, where
+// the support library raises the signal for a zero divisor, that library
+// routine's entry point (the signal carries no address of its own).
 uintptr_t trap_address(const siginfo_t* info) {
 #ifdef GEN4_DIVISION_RAISES_SIGFPE
     if (!is_trap(info)) {
@@ -101,7 +101,7 @@ bool is_division(const siginfo_t* info) {
 
 // A division trap. The run-time's handler ends the program from here; the
 // trap came from the program's own code, between stream calls. A SIGFPE
-// that another process sent is no trap and has no place: it has the
+// that another process sent is no trap and has no location: it has the
 // system's default effect, as any other signal that ends the process.
 void on_division_signal(int signal, siginfo_t* info, void* /*context*/) {
     if (!is_division(info)) {

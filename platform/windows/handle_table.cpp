@@ -7,14 +7,14 @@ namespace platform::windows {
 
 namespace {
 
-// A free entry holds a null handle: zeroed storage is an empty table.
+// A free slot holds a null handle: zeroed storage is an empty table.
 base::Array<HANDLE, file_handle_capacity> files;
 
 constexpr base::Array<DWORD, first_file_handle> standard_ids{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
                                                              STD_ERROR_HANDLE};
 
-// The entry of a file's number, or null for any other number.
-HANDLE* entry(Handle handle) {
+// The slot of a file's number, or null for any other number.
+HANDLE* slot(Handle handle) {
     if (handle < first_file_handle ||
         static_cast<size_t>(handle - first_file_handle) >= file_handle_capacity) {
         return nullptr;
@@ -30,7 +30,7 @@ HANDLE host_handle(Handle handle) {
         const HANDLE standard = GetStdHandle(standard_ids[handle]);
         return standard != nullptr ? standard : INVALID_HANDLE_VALUE;
     }
-    HANDLE* const at = entry(handle);
+    HANDLE* const at = slot(handle);
     return at != nullptr ? *at : INVALID_HANDLE_VALUE;
 }
 
@@ -46,7 +46,7 @@ Outcome adopt(HANDLE host) {
 }
 
 HANDLE release(Handle handle) {
-    HANDLE* const at = entry(handle);
+    HANDLE* const at = slot(handle);
     if (at == nullptr) {
         return INVALID_HANDLE_VALUE;
     }

@@ -3,8 +3,8 @@
 // 00h stands for this backend's vectored exception handler, registered or
 // not, which an integer division trap (EXCEPTION_INT_DIVIDE_BY_ZERO,
 // EXCEPTION_INT_OVERFLOW) reaches first, on any thread: ahead of every
-// frame handler, such as the one the start-up code puts around the main
-// thread, which would let a raised overflow go on. 23h stands for the
+// frame-based handler, such as the one the start-up code puts around the
+// main thread, which would let a raised overflow go on. 23h stands for the
 // console control routine of this backend, registered or not. Their saved
 // values name that host state as this file recorded it, and putting one
 // back gives the list of exception handlers, and the console's list of

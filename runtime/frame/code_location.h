@@ -1,4 +1,4 @@
-// A place in the program's code.
+// A location in the program's code.
 #pragma once
 
 #include <stdint.h>

@@ -1,4 +1,4 @@
-// The one message the system prints: "Runtime error DDD at SSSS:OOOO."
+// The one message the run-time prints: "Runtime error DDD at SSSS:OOOO."
 // and CR LF, to the console outside any stream.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The frame's state and the one way out.
+// The program frame's state and the termination.
 #include "runtime/frame/frame.h"
 
 #include "platform/platform.h"
@@ -15,8 +15,9 @@ uint16_t stack_limit = 0;
 
 namespace {
 
-// The one way out. A keyboard break while the streams are being closed
-// enters halt again and this sequence starts over.
+// The termination, the one sequence every end of a program takes; its
+// last call is the exit. A keyboard break while the streams are being
+// closed enters halt again and this sequence starts over.
 [[noreturn]] void shut_down() {
     close(standard_input);
     close(standard_output);
@@ -27,8 +28,9 @@ namespace {
     platform::terminate(static_cast<uint8_t>(exit_code & 0xFFU));
 }
 
-// Stores the code and the image-relative location, then takes the way out.
-[[noreturn]] void end_with(uint16_t code, CodeLocation location) {
+// Stores the code and the image-relative location, then starts the
+// termination.
+[[noreturn]] void shut_down_with(uint16_t code, CodeLocation location) {
     exit_code = code;
     error_location = location;
     shut_down();
@@ -36,19 +38,20 @@ namespace {
 
 }  // namespace
 
-void run_error(uint16_t code, CodeLocation place) {
-    if (place == no_location) {
-        end_with(code, no_location);
+void run_error(uint16_t code, CodeLocation address) {
+    if (address == no_location) {
+        shut_down_with(code, no_location);
     }
-    end_with(code, {static_cast<uint16_t>(place.segment - prefix_segment - prefix_paragraphs), place.offset});
+    shut_down_with(
+        code, {static_cast<uint16_t>(address.segment - prefix_segment - prefix_paragraphs), address.offset});
 }
 
 void run_error_at(uint16_t code, uint32_t image_offset) {
-    end_with(code, image_location(image_offset));
+    shut_down_with(code, image_location(image_offset));
 }
 
 void halt(uint16_t code) {
-    end_with(code, no_location);
+    shut_down_with(code, no_location);
 }
 
 }  // namespace runtime

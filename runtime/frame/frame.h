@@ -1,6 +1,6 @@
-// The frame every program runs in: start-up, the entry stack check, the
-// check after every file statement, and the two ways out, which share one
-// termination sequence.
+// The program frame every program runs in: start-up, the entry check (the
+// stack check at entry), the check after every file statement, and the
+// termination, which `halt`, `run_error` and `run_error_at` start.
 #pragma once
 
 #include "runtime/frame/code_location.h"
@@ -15,7 +15,7 @@ extern uint16_t exit_code;
 extern CodeLocation error_location;
 // The paragraph of the program prefix, recorded by start_up.
 extern uint16_t prefix_segment;
-// The lowest stack offset a frame may reach.
+// The lowest stack offset a stack frame may reach.
 extern uint16_t stack_limit;
 
 // The program image begins this many paragraphs after the prefix.
@@ -38,32 +38,32 @@ constexpr CodeLocation image_location(uint32_t image_offset) {
     return {static_cast<uint16_t>((image_offset >> 16) << 12), static_cast<uint16_t>(image_offset & 0xFFFFU)};
 }
 
-// Ends the program with `code`, at `place` as the processor sees it; a
-// place of 0000:0000 stores no location.
-[[noreturn]] void run_error(uint16_t code, CodeLocation place);
+// Ends the program with `code`, at the code address `address` as the
+// processor sees it; an address of 0000:0000 stores no location.
+[[noreturn]] void run_error(uint16_t code, CodeLocation address);
 
-// Ends the program with `code` at a byte offset into the program image,
-// the way the checks and the traps know their places: the location is
-// stored as image_location gives it.
+// Ends the program with `code` at a location given as a byte offset into
+// the program image, the way the checks and the traps know their
+// locations: it is stored as image_location gives it.
 [[noreturn]] void run_error_at(uint16_t code, uint32_t image_offset);
 
 // Ends the program with `code` and no location.
 [[noreturn]] void halt(uint16_t code);
 
 // Ends the program with the pending I/O result, when there is one, at the
-// check whose location is `check_offset` in the image.
+// check whose location is `check_offset` (a check location).
 inline void check_io(uint16_t check_offset) {
     if (io_result != 0) [[unlikely]] {
         run_error_at(io_result, check_offset);
     }
 }
 
-// Ends the program with 202 when a frame of `locals` bytes does not fit, at
-// the check whose location is `check_offset` in the image.
+// Ends the program with 202 when a stack frame of `locals` bytes does not
+// fit, at the check whose location is `check_offset` (a check location).
 void stack_check(uint16_t locals, uint16_t check_offset);
 
-// The rule behind stack_check, for a stack pointer `sp`. Beyond the frame
-// itself a routine must leave room for what may run on top of it without
+// The rule behind stack_check, for a stack pointer `sp`. Beyond the stack
+// frame itself a routine must leave room for what may run on top of it without
 // a check of its own: the run-time's calls and a handler the machine
 // enters on the same stack.
 inline constexpr uint16_t stack_reserve = 512;

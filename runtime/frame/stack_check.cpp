@@ -10,12 +10,12 @@ namespace {
 uintptr_t stack_base;
 }  // namespace
 
-void record_stack_base(const void* frame) {
-    stack_base = reinterpret_cast<uintptr_t>(frame);
+void record_stack_base(const void* stack_frame) {
+    stack_base = reinterpret_cast<uintptr_t>(stack_frame);
 }
 
-uint16_t modelled_stack_pointer(const void* frame) {
-    const uintptr_t here = reinterpret_cast<uintptr_t>(frame);
+uint16_t modelled_stack_pointer(const void* stack_frame) {
+    const uintptr_t here = reinterpret_cast<uintptr_t>(stack_frame);
     const uintptr_t used = here < stack_base ? stack_base - here : 0;
     return used >= modelled_stack_bytes ? 0 : static_cast<uint16_t>(modelled_stack_bytes - used);
 }

@@ -20,6 +20,9 @@ void start_up() {
     memset(saved_vectors.data(), 0, sizeof saved_vectors);
     platform::prepare_process();
     install_traps();
+    // Both standard streams open on the standard handles, as in every
+    // program on the run-time; the generator then binds standard_output to
+    // its file.
     bind(standard_input, "");
     open_input(standard_input);
     bind(standard_output, "");

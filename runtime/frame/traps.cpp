@@ -78,7 +78,7 @@ void break_handler() {
         return;
     }
     // Taken now: the write it may abandon is over for the termination,
-    // whose own write-out must not take the break once more.
+    // whose own flush must not take the break once more.
     breaks_deferred = false;
     deferred_break = false;
     halt(codes::keyboard_break);

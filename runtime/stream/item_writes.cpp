@@ -1,5 +1,5 @@
 // The item writes and the statement ends: the bytes of a statement into the
-// buffer, the write-out at the moment it fills, and the flush of a
+// buffer, the flush at the moment it fills, and the flush of a
 // character device at the end of the statement.
 #include "base/array.h"
 #include "base/min.h"
@@ -34,7 +34,7 @@ bool may_enter(const TextStream& stream) {
 // Puts `count` bytes into the buffer: `next(k)` gives the k-th of a piece.
 // A full buffer goes to the operating system at the moment its last byte
 // is stored; the rest of an item still goes into the emptied buffer when
-// that write-out fails.
+// that flush fails.
 template <typename Next>
 void fill(TextStream& stream, size_t count, Next next) {
     size_t done = 0;
@@ -48,7 +48,7 @@ void fill(TextStream& stream, size_t count, Next next) {
         stream.buffer_pos = static_cast<uint16_t>(stream.buffer_pos + n);
         done += n;
         if (stream.buffer_pos == stream.buffer_size) {
-            write_out(stream);
+            flush_buffer(stream);
         }
     }
 }
@@ -93,8 +93,8 @@ void end_statement(TextStream& stream) {
 }
 
 void end_line(TextStream& stream) {
-    // The flush follows when the line end was taken in, even if writing out
-    // a full buffer on the way failed.
+    // The device's flush follows when the line end was taken in, even if
+    // the flush of a full buffer on the way failed.
     if (may_enter(stream)) {
         fill(stream, line_end.size(), [](size_t k) { return line_end[k]; });
         if (stream.flush_func != nullptr) {

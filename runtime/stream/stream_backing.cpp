@@ -15,7 +15,7 @@ uint16_t call_stream_func(TextStream& stream, StreamFunction func) {
 }
 
 // The functions a disk file's run calls once, or never, are cold: built
-// for size, out of the way of the write-out.
+// for size, out of the way of the flush.
 [[gnu::cold]] uint16_t open_file(TextStream& stream) {
     stream.handle = 0;
     const bool output = stream.mode == StreamMode::output;
@@ -64,7 +64,8 @@ namespace {
 // bytes the operating system does not take are lost. They are not kept for
 // another try: nothing is retried, the check after the statement ends the
 // program, and the termination's close must not write them again after
-// bytes the system did take. A keyboard break during the call is deferred.
+// bytes the operating system did take. A keyboard break during the call
+// is deferred.
 platform::Outcome write_buffer(TextStream& stream, uint16_t& asked) {
     asked = stream.buffer_pos;
     stream.buffer_pos = 0;

@@ -29,12 +29,12 @@ uint16_t close_handle(TextStream& stream);  // close_func of every opened stream
 // stream caught half-opened by an early end has none to call.
 uint16_t call_stream_func(TextStream& stream, StreamFunction func);
 
-// The write-out of a full buffer: call_stream_func with the stream's
-// in_out_func. A disk file's write-out, made again and again, is called by
+// The flush of a full buffer: call_stream_func with the stream's
+// in_out_func. A disk file's flush, made again and again, is called by
 // name (unless the build is for size), so that it may be put in line with
-// the item write that fills the buffer: the system's call then has a frame
-// fewer above it (the stream cursor says why that counts).
-[[gnu::always_inline]] inline uint16_t write_out(TextStream& stream) {
+// the item write that fills the buffer: the operating system's call then has
+// a stack frame fewer above it (the stream cursor says why that counts).
+[[gnu::always_inline]] inline uint16_t flush_buffer(TextStream& stream) {
     if (built_for_size || stream.in_out_func != write_disk) {
         return call_stream_func(stream, stream.in_out_func);
     }

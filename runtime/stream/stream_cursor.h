@@ -2,7 +2,7 @@
 // and the outcome of its checks held apart from the record, in registers.
 //
 // The record is seen from outside the statements only where the stream
-// calls the system, at a write-out or a flush (a keyboard break or a device
+// calls the operating system, at a flush (a keyboard break or a device
 // error can end the program there), and at the termination after a failed
 // check, whose error one of those calls stored. So an item that fits what
 // is left of the buffer without filling it, on a stream that takes items
@@ -11,7 +11,7 @@
 // item, and every statement end that has work to do, takes the slow path:
 // the record's own operation, with the cursor written back into the record
 // first and reloaded after. The bytes, the
-// moments of the write-outs and the codes stored are those of the record's
+// moments of the flushes and the codes stored are those of the record's
 // operations.
 //
 // While a cursor is in use, its stream takes no other operation; its
@@ -32,41 +32,41 @@ namespace runtime {
 // paths are not worth their bytes.
 inline constexpr bool has_fast_paths = !built_for_size;
 
-// Where a cursor stands in its record: the next byte's place, and the bound
+// Where a cursor stands in its record: the next byte's position, and the bound
 // below which an item may take the fast path, 0 while the stream takes no
 // items or flushes at every statement's end. Small enough to come back
 // from a call in one register.
-struct CursorPlace {
+struct CursorPosition {
     unsigned pos;
     unsigned fast_end;
 };
 
-inline CursorPlace place_in(const TextStream& stream) {
+inline CursorPosition position_in(const TextStream& stream) {
     const bool fast = takes_items(stream) && stream.flush_func == nullptr;
     return {stream.buffer_pos, fast ? stream.buffer_size : 0U};
 }
 
 // The slow path: one of the record's own operations, with the cursor
 // written back first and reloaded after: out of line, one copy for each operation,
-// called from every place that needs it.
+// called from every statement that needs it.
 template <auto operation, typename... Arguments>
-[[gnu::noinline, gnu::cold]] CursorPlace operation_on_record(TextStream& stream, unsigned pos,
-                                                             Arguments... arguments) {
+[[gnu::noinline, gnu::cold]] CursorPosition operation_on_record(TextStream& stream, unsigned pos,
+                                                                Arguments... arguments) {
     stream.buffer_pos = static_cast<uint16_t>(pos);
     operation(stream, arguments...);
-    return place_in(stream);
+    return position_in(stream);
 }
 
 // The bytes of an item with no blanks in front, the way nearly every
-// write-out is met: everything it calls is in line in it, so that the
-// write-out calls the system from here. After a system call the processor
+// flush is met: everything it calls is in line in it, so that the
+// flush calls the operating system from here. After a system call the processor
 // may have lost its prediction of every return that crosses the call, and
-// each frame between costs one.
-[[gnu::noinline, gnu::flatten]] inline CursorPlace bytes_on_record(TextStream& stream, unsigned pos,
-                                                                   base::Span<const uint8_t> bytes) {
+// each stack frame between costs one.
+[[gnu::noinline, gnu::flatten]] inline CursorPosition bytes_on_record(TextStream& stream, unsigned pos,
+                                                                      base::Span<const uint8_t> bytes) {
     stream.buffer_pos = static_cast<uint16_t>(pos);
     write_bytes(stream, bytes);
-    return place_in(stream);
+    return position_in(stream);
 }
 
 class StreamCursor {
@@ -76,7 +76,7 @@ public:
     explicit StreamCursor(TextStream& stream)
         : stream_(stream), buffer_(has_fast_paths ? stream.buffer : nullptr) {
         if (has_fast_paths) {
-            set(place_in(stream_));
+            set(position_in(stream_));
         }
     }
 
@@ -151,8 +151,8 @@ public:
     // record's operations stores one.
     [[nodiscard]] bool on_fast_path() const { return fast_end_ != 0; }
 
-    // The check after a statement, `check` (the frame's check_io, which the
-    // stream leaves to its caller), made only where an error can be
+    // The check after a statement, `check` (the program frame's check_io,
+    // which the stream leaves to its caller), made only where an error can be
     // pending, so that after a statement that took the fast path it costs
     // nothing beyond the statement end's own test.
     template <auto check>
@@ -181,9 +181,9 @@ private:
         return false;
     }
 
-    void set(CursorPlace place) {
-        pos_ = place.pos;
-        fast_end_ = place.fast_end;
+    void set(CursorPosition position) {
+        pos_ = position.pos;
+        fast_end_ = position.fast_end;
     }
 
     template <auto operation, typename... Arguments>

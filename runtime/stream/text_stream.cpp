@@ -77,7 +77,7 @@ void create(TextStream& stream) {
 [[gnu::cold]] void close(TextStream& stream) {
     switch (stream.mode) {
         case StreamMode::output:
-            // The write-out runs even for an empty buffer, and its failure
+            // The flush runs even for an empty buffer, and its failure
             // does not stop the close.
             call_stream_func(stream, stream.in_out_func);
             call_stream_func(stream, stream.close_func);

@@ -1,5 +1,5 @@
-// The run-time's buffered text file stream: the only way the system writes
-// a file.
+// The run-time's buffered text file stream: the only way the run-time
+// writes a file.
 //
 // A record holds the name, the handle, the mode and a 128-byte buffer, and
 // four stream functions that alone talk to the operating system
@@ -11,7 +11,8 @@
 // accept nothing more and store nothing, until the program ends: nothing
 // clears it. `bind`, the opening operations and `close` do their work
 // regardless and store their own codes over an earlier one. The caller
-// checks `io_result` after every statement (check_io, in the frame).
+// checks `io_result` after every statement (check_io, in the program
+// frame).
 #pragma once
 
 #include "base/array.h"
@@ -24,6 +25,8 @@ namespace runtime {
 // The pending I/O result, 0 while no error is pending.
 extern uint16_t io_result;
 
+// Values a zeroed record never holds, kept as the program family's records
+// have always had them.
 enum class StreamMode : uint16_t {
     closed = 0xD7B0,
     input = 0xD7B1,
@@ -44,7 +47,7 @@ struct TextStream {
     uint16_t handle;
     StreamMode mode;
     uint16_t buffer_size;
-    uint16_t reserved;    // kept for the record's layout; set to 0, never read
+    uint16_t reserved;    // of the record's full layout, kept whole; 0, never read
     uint16_t buffer_pos;  // output: bytes waiting; input: next byte to read
     uint16_t buffer_end;  // input: valid bytes in the buffer
     uint8_t* buffer;
@@ -52,7 +55,7 @@ struct TextStream {
     StreamFunction in_out_func;
     StreamFunction flush_func;  // null unless the stream writes to a character device
     StreamFunction close_func;
-    base::Array<uint8_t, 16> user_data;            // kept for the record's layout; zeroed, never read
+    base::Array<uint8_t, 16> user_data;  // space for a stream function's own state; none uses it: zeroed
     base::Array<char, stream_name_capacity> name;  // NUL-terminated; empty: the standard handle
     base::Array<uint8_t, stream_buffer_size> own_buffer;
 };
@@ -70,7 +73,7 @@ void bind(TextStream& stream, base::StringView name);
 void open_input(TextStream& stream);
 void create(TextStream& stream);
 
-// Writes out what an output stream holds and closes its handle.
+// Flushes what an output stream holds and closes its handle.
 void close(TextStream& stream);
 
 // Items of a write statement, each right-aligned in `width` with blanks.

@@ -1,9 +1,9 @@
 // A program on the run-time whose write (function 40h, to a handle that is
 // never open) meets a keyboard break, delivered by the test's injector,
-// while a break handler of its own is in the backend's entry: one that
+// while a break handler of its own is in the backend's stub: one that
 // lets the break wait, as the run-time's does during a write, after
 // using EAX, ECX and EDX to the full, as any compiled handler may. The
-// entry must give DOS back every register, the caller's DS and ES too,
+// stub must give DOS back every register, the caller's DS and ES too,
 // and run the handler with the program's own segments; DOS then carries
 // on with the write. The program prints the carry and every register as
 // the call left them (registers_at_call.h): CF=1, EAX=1A2B0006 (invalid

@@ -654,7 +654,7 @@ group_close_faults() {
 }
 
 # A second fault in the termination, after a write failed: in its
-# write-out of the rest of an item, a break waits for that write and then
+# flush of the rest of an item, a break waits for that write and then
 # ends the program once more, with 255 and no report, and a device error
 # loses the write and is ignored, the first report standing; in its close
 # of the file, a break ends it once more and a device error is ignored,
@@ -725,7 +725,7 @@ group_traps() {
         echo "no foreign_stack_division in foreign_stack_trap.elf"
         exit 1
     fi
-    # name, program, its name in DOS, the code and the place of the report
+    # name, program, its name in DOS, the code and the location of the report
     local rows=("divides_by_zero division_trap divtrap 200 $((16#$division - 0x100))"
         "divides_by_zero_on_another_stack foreign_stack_trap stktrap 200 $((16#$foreign_division - 0x100))"
         "overlay_call overlay_trap ovltrap 208 $((16#$overlay_return - 0x100))")
@@ -791,8 +791,8 @@ group_device_error_registers() {
 }
 
 # The injector itself, seen from a program with its own handlers (PROBE):
-# the documented device-error frame, and what the system does with each
-# answer of the INT 24h and INT 23h handlers.
+# the documented interrupt frame of a device error, and what the system
+# does with each answer of the INT 24h and INT 23h handlers.
 group_injector() {
     local row name args action
     local rows=(
@@ -1103,7 +1103,7 @@ group_breaks_while_vectors_change() {
     done
 }
 
-# A break that waits for a write: the entry gives DOS back every register,
+# A break that waits for a write: the stub gives DOS back every register,
 # the upper halves of the 32-bit ones and the caller's DS and ES too, and
 # runs the handler with the program's own segments: a program on the
 # run-time loads a value into each, writes, and prints them as the write

@@ -24,8 +24,8 @@
 # A break is raised as the system raises it: registers and stack exactly as
 # at the call, then INT 23h; if the handler returns (IRET, or RETF leaving
 # the flags), the call goes ahead. A device error is raised with the
-# documented frame: the caller's ES DS BP DI SI DX CX BX AX pushed on its
-# own stack (AX on top), AH = what failed (write, area, allowed actions),
+# documented interrupt frame: the caller's ES DS BP DI SI DX CX BX AX
+# pushed on its own stack (AX on top), AH = what failed (write, area, allowed actions),
 # AL = drive, DI = error number, BP:SI = the device's header, then INT 24h.
 # If the handler returns, AL says what to do: 3 fail (the call returns AX
 # = 83 with carry set), 2 abort (ended through INT 23h), 0 ignore and 1
@@ -320,7 +320,8 @@ raise_device_error:
     call pop_caller
     jmp raise_break
 
-# Takes the caller's registers back from the device-error frame.
+# Takes the caller's registers back from the device error's interrupt
+# frame.
 pop_caller:
     pop cs:return_to
     pop ax

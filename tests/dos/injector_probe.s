@@ -10,7 +10,7 @@
 # register and prints one line for each event, on standard output:
 #   "24 AH=hh AL=hh DI=hhhh frame=ok|bad"    the device-error call: what it
 #        found in AH, AL, DI, and whether the stack held the caller's
-#        registers (AX BX CX DX SI DI BP DS ES) and its return frame
+#        registers (AX BX CX DX SI DI BP DS ES) and its interrupt frame
 #   "23"                                      the break call
 #   "CF=c AX=hhhh"                            what the create returned
 # An INT 23h ending the program (after an abort) ends it with status 35.
@@ -63,8 +63,9 @@ after_call:
     mov ax, 0x4C00
     int 0x21
 
-# The INT 24h frame, from the top: the return into the system (3 words),
-# then AX BX CX DX SI DI BP DS ES of the call, then its own return frame.
+# The INT 24h interrupt frame, from the top: the return into the system
+# (3 words), then AX BX CX DX SI DI BP DS ES of the call, then the call's
+# own interrupt frame.
 on_device_error:
     push cs
     pop es

@@ -1,7 +1,7 @@
 // A program on the run-time that raises the overlay interrupt, INT 3Fh,
 // from a routine it called far: the trap must end it with run-time error
-// 208 at the place that made the call, the return address of that call,
-// which the label overlay_call_return marks for the test.
+// 208 at the return address of the call that raised it, which the label
+// overlay_call_return marks for the test.
 #include "runtime/frame/frame.h"
 
 using namespace runtime;

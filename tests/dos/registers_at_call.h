@@ -1,12 +1,12 @@
 // A call of INT 21h with a value of its own in every register, and the
 // registers as the call left them, printed one per line. The tests of the
-// run-time's interrupt entries use it: what DOS and the entry give back is
+// run-time's stubs use it: what DOS and the stub give back is
 // what the program sees, the upper halves of the 32-bit registers too.
 //
 // At the call: EAX = 1A2Bnn00 (nn the function), EBX = 2B3C4D5E,
 // ECX = 3C4D5E6F, EDX = 4D5E6F70, ESI = 5E6F7081, EDI = 6F708192,
 // EBP = 708192A3, DS = 1357, ES = 2468. DS and ES are not the program's
-// segment, which the entries themselves run with: only an entry that gives
+// segment, which the stubs themselves run with: only a stub that gives
 // them back leaves these. Nothing uses them while they are loaded.
 #pragma once
 

@@ -45,7 +45,7 @@ Launch logged(const Program& p, const ScratchDir& dir) {
     return l;
 }
 
-// On a character device every statement is written out at its end: the
+// On a character device every statement is flushed at its end: the
 // first line, each value with its blank, each row's line end, and what
 // the close finds left (nothing).
 TEST(CharacterDeviceOutput, EveryStatementIsOneWrite) {

@@ -136,7 +136,7 @@ TEST(WriteFaultAtTheClose, LosesTheLastWriteAndEndsAtTheCloseCheck) {
     }
 }
 
-// A disk that stays full: the termination's write-out of the rest of the
+// A disk that stays full: the termination's flush of the rest of the
 // number fails too, and the file ends with the last write taken.
 TEST(WriteFaultThatLasts, TerminationWritesNothingMore) {
     REQUIRE_TRACER();

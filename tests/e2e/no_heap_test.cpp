@@ -81,7 +81,7 @@ TEST_F(AllocationLog, ProgramsAllocateNothingWhetherTheyEndWellOrNot) {
         expect_failure(run(l), 3, check_location::create);
     }
     {
-        SCOPED_TRACE("a write falls short, the termination writes out the rest");
+        SCOPED_TRACE("a write falls short, the termination flushes the rest");
         ScratchDir dir;
         Launch l = counted(p.path, dir);
         l.limits = {{RLIMIT_FSIZE, 200}};

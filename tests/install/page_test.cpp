@@ -1,9 +1,9 @@
 // The manual page against the code it documents. The exit statuses come
 // from the run-time and its platform layer themselves (every host error
 // through the real mapping, with the device-error handler installed as a
-// program installs it), the report's places from the check locations, and each
-// program's figures from its parameter set and its sample file, its title
-// line from the project's version; the page is read from its roff source.
+// program installs it), the report's locations from the check locations,
+// and each program's figures from its parameter set and its sample file, its
+// title line from the project's version; the page is read from its roff source.
 #include "built_sets.h"
 #include "generator/check_locations.h"
 #include "generator/parameter_sets.h"
@@ -221,9 +221,9 @@ TEST(ManualPage, DiagnosticsNameEveryCheckSiteAndNoOther) {
     for (const std::uint16_t site :
          {check_location::entry, check_location::create, check_location::first_line, check_location::element,
           check_location::row_end, check_location::close}) {
-        char place[10];
-        std::snprintf(place, sizeof place, "0000:%04X", static_cast<unsigned>(site));
-        expected.insert(place);
+        char location[10];
+        std::snprintf(location, sizeof location, "0000:%04X", static_cast<unsigned>(site));
+        expected.insert(location);
     }
     std::set<std::string> listed;
     for (const std::string& tag : tags(sections.at("DIAGNOSTICS"))) {

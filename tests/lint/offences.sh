@@ -21,7 +21,7 @@ clean() {
 
     programs/     the entry files
     generator/    the body
-    platform/     the seam and its backends
+    platform/     the platform layer and its backends
     runtime/      the codes
     base/         the templates
 "
@@ -60,23 +60,23 @@ expect() {
 }
 
 t=$scratch/tree
-for script in rooms.sh includes.sh modes.sh; do
+for script in layers.sh includes.sh modes.sh; do
     clean "$t"
     expect pass "the clean tree" "$script" "$t"
 done
 
 clean "$t"
 printf '#include "generator/body.h"\n' >>"$t/base/array.h"
-expect fail "a header including a folder above its own" rooms.sh "$t"
+expect fail "a header including a folder above its own" layers.sh "$t"
 clean "$t"
 printf '#include "generator/body.h"\n' >>"$t/platform/posix/files.cpp"
-expect fail "a backend's source including a folder above the seam" rooms.sh "$t"
+expect fail "a backend's source including a folder above the platform layer" layers.sh "$t"
 clean "$t"
 printf '#include "platform/posix/files.h"\n' >>"$t/platform/host/host.h"
-expect fail "two backends including one another in a circle" rooms.sh "$t"
+expect fail "two backends including one another in a circle" layers.sh "$t"
 clean "$t"
 sed -i 's|^    base/ .*|&\n    extra/        a folder only this copy names|' "$t/README.md"
-expect fail "the README's picture differing from docs/design.md's" rooms.sh "$t"
+expect fail "the README's picture differing from docs/design.md's" layers.sh "$t"
 
 clean "$t"
 printf '#include <array>\n' >>"$t/generator/body.cpp"
@@ -106,5 +106,5 @@ expect fail "a clone holding its script as 100644" modes.sh "$t"
 git -C "$t" update-index --chmod=+x tools/run.sh base/array.h
 expect fail "a clone holding a header as 100755" modes.sh "$t"
 
-[ "$failed" -eq 0 ] && echo "rooms.sh, includes.sh and modes.sh pass the clean tree and fail each offence"
+[ "$failed" -eq 0 ] && echo "layers.sh, includes.sh and modes.sh pass the clean tree and fail each offence"
 exit "$failed"

@@ -1,5 +1,5 @@
 // A program on the run-time that divides by zero: the trap must end it
-// with run-time error 200 at the dividing place.
+// with run-time error 200 at the dividing instruction.
 #include "runtime/frame/frame.h"
 
 using namespace runtime;

@@ -161,8 +161,8 @@ std::optional<unsigned long> label_in(const char* program, const std::string& na
 }
 
 // Where the program's image starts, as its first loaded segment's address
-// less that segment's offset in the file (readelf shows them); the places
-// of the traps count from there. Nothing when readelf shows none.
+// less that segment's offset in the file (readelf shows them); the trap
+// locations count from there. Nothing when readelf shows none.
 std::optional<unsigned long> image_start(const char* program) {
     const std::string command = std::string("readelf -lW ") + program + " 2>/dev/null";
     FILE* readelf = popen(command.c_str(), "r");
@@ -207,36 +207,36 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
         return;
     }
     const std::regex form(R"(Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
-    std::string first_place;
+    std::string first_location;
     for (int run = 0; run < 2; ++run) {
         e2e::Child child = start(GEN4_DIVISION_TRAP_PROGRAM);
         const e2e::Result ended = e2e::wait(child, 3000ms);
         EXPECT_EQ(ended.status, 200);
-        std::smatch place;
-        ASSERT_TRUE(std::regex_match(ended.out, place, form)) << ended.out;
-        EXPECT_NE(place[1].str() + place[2].str(), "00000000");
+        std::smatch location;
+        ASSERT_TRUE(std::regex_match(ended.out, location, form)) << ended.out;
+        EXPECT_NE(location[1].str() + location[2].str(), "00000000");
         if (run == 0) {
-            first_place = place[1].str() + ":" + place[2].str();
+            first_location = location[1].str() + ":" + location[2].str();
         } else {
-            EXPECT_EQ(place[1].str() + ":" + place[2].str(), first_place) << "the same on every run";
+            EXPECT_EQ(location[1].str() + ":" + location[2].str(), first_location) << "the same on every run";
         }
     }
     // segment * 16 + offset is the byte offset in the image: it lies in the
     // code of the function that divides, or of the library routine that
     // raised the signal for it.
-    const unsigned long segment = std::stoul(first_place.substr(0, 4), nullptr, 16);
-    const unsigned long offset = std::stoul(first_place.substr(5, 4), nullptr, 16);
+    const unsigned long segment = std::stoul(first_location.substr(0, 4), nullptr, 16);
+    const unsigned long offset = std::stoul(first_location.substr(5, 4), nullptr, 16);
     const unsigned long linear = segment * 16 + offset;
     const std::string routine =
         zero_division == ZeroDivision::library_raises ? "__aeabi_idiv0" : "divide_by_zero";
     const auto [start_address, size] = symbol_in(GEN4_DIVISION_TRAP_PROGRAM, routine);
     GEN4_REQUIRE(size != 0, "nm could not show the symbol " + routine +
-                                " (Debian package binutils); the place was " + first_place);
+                                " (Debian package binutils); the location was " + first_location);
     const std::optional<unsigned long> image = image_start(GEN4_DIVISION_TRAP_PROGRAM);
     GEN4_REQUIRE(image.has_value(),
                  "readelf could not show the program's segments (Debian package binutils)");
     if (zero_division == ZeroDivision::library_raises) {
-        // The signal carries no place: the report names the routine's
+        // The signal carries no address: the report names the routine's
         // first instruction.
         EXPECT_EQ(linear, start_address - *image) << std::hex << "__aeabi_idiv0 at " << start_address;
     } else {
@@ -376,7 +376,7 @@ TEST_F(TrapsTest, ASecondBreakEndsAWriteThatCannotFinish) {
 }
 
 TEST_F(TrapsTest, ASentSigfpeIsNoDivisionTrap) {
-    // Another process's SIGFPE has no place in the program: it has the
+    // Another process's SIGFPE has no location in the program: it has the
     // system's default effect, with no report.
     ASSERT_EQ(mkfifo((dir / "4_6.tst").c_str(), 0600), 0);
     e2e::Child child = start(GEN4_GEN4_6);

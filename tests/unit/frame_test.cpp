@@ -1,4 +1,4 @@
-// Start-up, the checks and the one way out.
+// Start-up, the checks and the termination.
 #include "runtime/frame/frame.h"
 #include "fake_platform.h"
 #include "generator/check_locations.h"
@@ -105,9 +105,9 @@ TEST_F(FrameTest, ACheckWithNothingPendingReturns) {
     EXPECT_EQ(io_result, 0);
 }
 
-TEST_F(FrameTest, RunErrorMakesThePlaceImageRelativeAndPrintsNoReportWithoutOne) {
+TEST_F(FrameTest, RunErrorMakesTheAddressImageRelativeAndPrintsNoReportWithoutOne) {
     struct Case {
-        CodeLocation place;  // as the processor sees it
+        CodeLocation address;  // as the processor sees it
         const char* console;
     };
     const std::uint16_t image = 0x1234 + prefix_paragraphs;  // the double's prefix is at 1234h
@@ -120,7 +120,7 @@ TEST_F(FrameTest, RunErrorMakesThePlaceImageRelativeAndPrintsNoReportWithoutOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
-        EXPECT_EQ(run([&] { run_error(9, c.place); }), 9);
+        EXPECT_EQ(run([&] { run_error(9, c.address); }), 9);
         EXPECT_EQ(fake::state().console, c.console);
     }
 }

@@ -1,5 +1,5 @@
 // The generator body against the test double: the bytes, the order of the
-// writes, and the place each failure is reported at.
+// writes, and the location each failure is reported at.
 #include "fake_platform.h"
 #include "file_oracle.h"
 #include "generator/check_locations.h"
@@ -228,7 +228,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
         SCOPED_TRACE(::testing::Message() << "case " << (&c - std::begin(cases)));
         SetUp();
         fake::state().failures.push_back(c.failure);
-        // What was not written at the failure is written out by the
+        // What was not written at the failure is flushed by the
         // termination's close; let that one take nothing more.
         if (c.failure.service == Service::write) {
             fake::state().failures.push_back(
@@ -245,7 +245,7 @@ TEST_F(GeneratorTest, EachFailureIsReportedAtItsOwnSiteAndLeavesWhatWasAccepted)
     }
 }
 
-// A stack too small for the program's frame: the entry check ends the run
+// A stack too small for the body's stack frame: the entry check ends the run
 // before the create, and the report names that check.
 TEST_F(GeneratorTest, AStackThatIsTooSmallIsReportedAtTheEntryCheck) {
     const std::uint16_t kept_limit = stack_limit;

@@ -116,12 +116,12 @@ const Start starts[] = {
          open_file(stream);
          io_result = 5;
      }},
-    {"a disk file whose second write-out fails",
+    {"a disk file whose second flush fails",
      [](TextStream& stream) {
          fake::state().failures.push_back({.service = Service::write, .nth = 2, .error = 101});
          open_file(stream);
      }},
-    {"a disk file whose first write-out is short",
+    {"a disk file whose first flush is short",
      [](TextStream& stream) {
          fake::state().failures.push_back({.service = Service::write, .nth = 1, .accepted = 100});
          open_file(stream);
@@ -194,7 +194,7 @@ Outcome run(const Start& start, std::size_t lead, const Script& script, bool thr
 }
 
 // Every start, with every number of bytes ahead of the script, so that the
-// buffer fills at every place inside and between the items.
+// buffer fills at every position inside and between the items.
 TEST(StreamCursor, LeavesWhatTheRecordsOperationsLeaveFromEveryPositionInEveryState) {
     const Script script = mixed_script();
     for (const Start& start : starts) {
@@ -232,8 +232,9 @@ TEST(StreamCursor, TakesTheFastPathOnlyWhileNoErrorIsPending) {
     }
 }
 
-// The figures the comparison rests on: the record's way does write out,
-// flush and refuse in these starts, so the comparison above means something.
+// The figures the comparison rests on: the record's way does flush a full
+// buffer, flush a device and refuse in these starts, so the comparison above
+// means something.
 TEST(StreamCursor, TheStartsComparedDifferAsTheirStatesSay) {
     const Script script = mixed_script();
     const Outcome file = run(starts[0], 0, script, false);

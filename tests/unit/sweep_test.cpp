@@ -24,10 +24,10 @@ namespace {
 
 class SweepTest : public GeneratorFixture {};
 
-// Every write-out of every program fails in turn, n = 1, 2, ... until a
+// Every flush of every program fails in turn, n = 1, 2, ... until a
 // run completes, and then the close, with each kind of failure: the exit
 // status, the report and the file's bytes all follow the one oracle.
-TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
+TEST_F(SweepTest, EveryFlushAndTheCloseFailingInTurnEndAsTheOracleSays) {
     struct Kind {
         const char* name;
         std::uint16_t error;                       // the service's error number
@@ -99,7 +99,7 @@ TEST_F(SweepTest, EveryWriteOutAndTheCloseFailingInTurnEndAsTheOracleSays) {
     }
 }
 
-// A statement end on a device writes out nothing while an error is pending,
+// A statement end on a device flushes nothing while an error is pending,
 // and neither does a line end: the bytes wait for the termination's close.
 TEST_F(SweepTest, ADeviceIsNotFlushedWhileAnErrorIsPending) {
     fake::state().standard_out_is_device = true;

@@ -14,7 +14,7 @@ using platform::Service;
 
 namespace {
 
-// The size of the stream's buffer, which every write-out of a full buffer
+// The size of the stream's buffer, which every flush of a full buffer
 // hands the system; the files' layout of writes rests on its being 128.
 constexpr std::size_t buffer_size = stream_buffer_size;
 static_assert(buffer_size == 128);
@@ -193,7 +193,7 @@ TEST_F(TextStreamTest, AFailedWriteIsStickyAndLaterWritesDoNothing) {
     end_line(stream);
     EXPECT_EQ(stream.buffer_pos, 1);
     EXPECT_EQ(io_result, 5);
-    // The close still writes out what waits and closes the handle.
+    // The close still flushes what waits and closes the handle.
     close(stream);
     EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{buffer_size, 1}));
     EXPECT_EQ(file(), "2");
@@ -298,7 +298,7 @@ TEST_F(TextStreamTest, AFailedCreateLeavesTheStreamClosedWithTheCode) {
     EXPECT_EQ(fake::state().files.count("out.tst"), 0);
 }
 
-TEST_F(TextStreamTest, AFailedWriteOutInsideCloseStillClosesTheHandle) {
+TEST_F(TextStreamTest, AFailedFlushInsideCloseStillClosesTheHandle) {
     struct Case {
         std::uint16_t write_error;
         std::uint16_t close_error;

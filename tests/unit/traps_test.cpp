@@ -94,7 +94,7 @@ TEST_F(TrapsTest, ABreakEndsSilentlyWith255AfterWritingOutAndClosingTheFile) {
 TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
     struct Case {
         const char* name;
-        int breaks;               // raised inside the first write-out
+        int breaks;               // raised inside the first flush
         std::size_t file_length;  // what the file holds at the end
     };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST_F(TrapsTest, ABreakDuringAWriteWaitsForItAndASecondOneIsTakenAtOnce) {
         EXPECT_EQ(fake::state().console, "");
         EXPECT_EQ(fake::state().files["f.tst"], std::string(c.file_length, 'x'));
         EXPECT_TRUE(fake::state().open_files.empty());
-        // The broken write, then the termination's one write-out, taken
+        // The broken write, then the termination's one flush, taken
         // once: the break does not start the termination a second time.
         EXPECT_EQ(fake::write_counts(), (std::vector<std::size_t>{stream_buffer_size, 0}));
     }

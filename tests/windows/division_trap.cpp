@@ -8,8 +8,8 @@
 // <end> <instruction>" in hex. With argument "raised" it raises the
 // integer-overflow exception itself, as a system does that reports the
 // quotient's overflow by a code of its own, and writes nothing first: on
-// the main thread, inside the frames of the start-up code, or
-// ("raised_on_thread") on a thread of its own, where no such frame stands
+// the main thread, inside the stack frames of the start-up code, or
+// ("raised_on_thread") on a thread of its own, where no such stack frame stands
 // before the run-time sees it. The program ends with 1 when the exception
 // returns.
 #include "platform/windows/win32.h"

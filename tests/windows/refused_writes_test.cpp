@@ -80,11 +80,11 @@ protected:
 struct Script {
     std::vector<DWORD> takes;
     std::uint16_t bytes_written;  // what the write reports
-    std::uint16_t disk_result;    // the disk file's write-out
+    std::uint16_t disk_result;    // the disk file's flush
 };
 
 // Ten bytes asked for. A call that takes nothing ends the write with what
-// was taken before: a disk file's write-out then fails with 101, as when
+// was taken before: a disk file's flush then fails with 101, as when
 // the system refuses bytes for want of room.
 TEST_F(RefusedWrites, ACallThatTakesNothingEndsTheWrite) {
     const char text[] = "0123456789";

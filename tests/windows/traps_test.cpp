@@ -24,18 +24,18 @@ class DivisionTrap : public ::testing::TestWithParam<const char*> {};
 TEST_P(DivisionTrap, EndsWith200AtTheDividingInstruction) {
     const std::regex form(R"(Runtime error 200 at ([0-9A-F]{4}):([0-9A-F]{4})\.\r\n)");
     const std::string dir = windows_test::scratch_dir(test_name());
-    std::string first_place;
+    std::string first_location;
     for (int run = 0; run < 2; ++run) {
         const Result r = windows_test::run({GEN4_DIVISION_TRAP, GetParam(), dir});
         EXPECT_EQ(r.status, 200U);
-        std::smatch place;
-        ASSERT_TRUE(std::regex_match(r.out, place, form)) << r.out;
-        const std::string text = place[1].str() + ":" + place[2].str();
+        std::smatch location;
+        ASSERT_TRUE(std::regex_match(r.out, location, form)) << r.out;
+        const std::string text = location[1].str() + ":" + location[2].str();
         EXPECT_NE(text, "0000:0000");
         if (run == 0) {
-            first_place = text;
+            first_location = text;
         } else {
-            EXPECT_EQ(text, first_place) << "the same on every run";
+            EXPECT_EQ(text, first_location) << "the same on every run";
         }
         // segment * 16 + offset is the byte offset from the image base: that
         // of the dividing instruction, inside the function that divides.
@@ -44,7 +44,7 @@ TEST_P(DivisionTrap, EndsWith200AtTheDividingInstruction) {
         unsigned long instruction = 0;
         ASSERT_EQ(std::sscanf(r.err.c_str(), "%lx %lx %lx", &begin, &end, &instruction), 3) << r.err;
         const unsigned long linear =
-            std::stoul(place[1].str(), nullptr, 16) * 16 + std::stoul(place[2].str(), nullptr, 16);
+            std::stoul(location[1].str(), nullptr, 16) * 16 + std::stoul(location[2].str(), nullptr, 16);
         EXPECT_EQ(linear, instruction) << std::hex << "the dividing instruction at " << instruction;
         EXPECT_GE(instruction, begin);
         EXPECT_LT(instruction, end);
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Traps, DivisionTrap, ::testing::Values("zero", "overflo
 // The system may report a quotient that does not fit by a code of its own
 // (under Wine every division trap comes as a division by zero): that code
 // is a division trap too, on the main thread, where the start-up code's
-// frames stand before the run-time, and on any other.
+// stack frames stand before the run-time, and on any other.
 class DivisionTrapByItsOverflowCode : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DivisionTrapByItsOverflowCode, EndsWith200) {

@@ -6,7 +6,7 @@
 # And no folder at all, named or not, has its includes close a circle
 # (tsort finds one). An include is an #include "..." line of a source, and
 # names the folder of its header.
-# usage: rooms.sh SOURCE_DIR
+# usage: layers.sh SOURCE_DIR
 dir=$1
 here=$(dirname "$0")
 . "$here/../install/checks.sh"
@@ -35,9 +35,9 @@ edges=$(cd "$dir" && for f in $files; do
     done
 done)
 
-# The picture's place of a folder: the longest name in it that the folder
-# is or lies below, as a line number; 0 for none.
-place() {
+# The picture's line of a folder: that of the longest name in it that the
+# folder is or lies below; 0 for none.
+line_of() {
     printf '%s\n' "$order" | awk -v f="$1/" '
         index(f, $1) == 1 && length($1) > best { best = length($1); at = NR }
         END { print at + 0 }'
@@ -45,7 +45,7 @@ place() {
 failed=0
 while read -r from to file; do
     [ -n "$from" ] || continue
-    a=$(place "$from") b=$(place "$to")
+    a=$(line_of "$from") b=$(line_of "$to")
     if [ "$a" -eq 0 ] || [ "$b" -eq 0 ]; then
         echo "$file includes $to/, and the picture names no folder for $from/ or $to/"
         failed=1
