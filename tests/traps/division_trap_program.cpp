@@ -11,7 +11,7 @@ volatile int zero = 0;
 
 #if defined(__x86_64__) || defined(__i386__)
 // The dividing instruction, named by a label of its own, so that a test
-// can compare the place with it.
+// can compare the trap's location with it.
 [[gnu::noinline]] int divide_by_zero() {
     int quotient = 0;
     asm volatile(

@@ -244,14 +244,14 @@ TEST_F(TrapsTest, ADivisionByZeroEndsWith200AtTheSameNonZeroPlaceWhereThisMachin
         EXPECT_LT(linear, start_address - *image + size);
     }
 #if defined(__x86_64__) || defined(__i386__)
-    // Here the program names its dividing instruction: the place is that
-    // instruction, not the one after it.
+    // Here the program names its dividing instruction: the location is
+    // that instruction, not the one after it.
     const std::optional<unsigned long> instruction =
         label_in(GEN4_DIVISION_TRAP_PROGRAM, "gen4_dividing_instruction");
     GEN4_REQUIRE(instruction.has_value(),
                  "nm could not show the label gen4_dividing_instruction "
-                 "(Debian package binutils); the place was " +
-                     first_place);
+                 "(Debian package binutils); the location was " +
+                     first_location);
     EXPECT_EQ(linear, *instruction - *image) << std::hex << "the dividing instruction at " << *instruction;
 #endif
 }
