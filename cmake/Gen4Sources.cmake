@@ -20,6 +20,7 @@ set(GEN4_GENERATOR_SOURCES
 # A backend's, by its folder under platform/, the value of GEN4_PLATFORM.
 # The host backends share the code of platform/host/.
 set(GEN4_PLATFORM_SOURCES_posix
+  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/posix/error_numbers.cpp
@@ -29,6 +30,7 @@ set(GEN4_PLATFORM_SOURCES_posix
   platform/posix/vectors.cpp
   platform/posix/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_windows
+  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/windows/console_break.cpp

@@ -20,7 +20,7 @@ void console_write(base::Span<const char> text) {
     }
 }
 
-void terminate(uint8_t status) {
+void exit_process(uint8_t status) {
     dos::Registers r{terminate_with_code | status, 0, 0, 0};
     (void)dos::int21(r);
     __builtin_unreachable();
