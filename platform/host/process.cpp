@@ -1,14 +1,9 @@
-// The process functions the two host backends share.
-#include "platform/host/backend.h"
+// The process function the two host backends share. Their console_write
+// and exit_process stay each backend's own: the bodies have nothing in
+// common but the call they stand for.
 #include "platform/platform.h"
 
 namespace platform {
-
-// One call for the whole line, so that the reports of programs sharing one
-// pipe do not mix; the rest of a line the system took only in part follows.
-void console_write(base::Span<const char> text) {
-    host_backend::write_standard_output(text);
-}
 
 // A flat address space has no prefix below the image; the image's first
 // paragraph is paragraph 16.

@@ -3,16 +3,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
-#include "platform/host/backend.h"
 #include "platform/platform.h"
 #include "platform/posix/write_all.h"
 
 namespace platform {
 
-// A break that comes during the write interrupts it once at most (EINTR),
-// and write_all makes the call again: the breaks wait for the next file
-// service.
-void host_backend::write_standard_output(base::Span<const char> text) {
+// One call for the whole line, so that the reports of programs sharing one
+// pipe do not mix; the rest of a line the system took only in part follows.
+// A break during the write interrupts it (EINTR) and write_all makes it
+// again: the break waits for the next file service.
+void console_write(base::Span<const char> text) {
     size_t done = 0;
     int err = 0;
     posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);

@@ -7,11 +7,13 @@
 
 namespace platform {
 
+// One call for the whole line, as on POSIX (platform/posix/process.cpp).
 // The breaks go first: until its break is delivered, a control thread
 // cancels the main thread's calls every few milliseconds
 // (console_break.h), and write_all gives up a cancelled write while a
-// break is pending, so the report would be cut short.
-void host_backend::write_standard_output(base::Span<const char> text) {
+// break is pending, so the report would be cut short. On POSIX a break
+// interrupts the write once at most and write_all makes it again.
+void console_write(base::Span<const char> text) {
     host_backend::deliver_breaks();
     const HANDLE out = windows::host_handle(1);
     if (out == INVALID_HANDLE_VALUE) {
