@@ -54,26 +54,13 @@ else()
 endif()
 gen4_musl_compiler_file(gen4_musl_libgcc libgcc.a)
 
-# No header of the system's C library and none of libstdc++'s: musl's, then
-# the compiler's freestanding ones. The programs' code takes its few
+# The programs' code and the programs are compiled against these, and
+# linked with musl's libc.a alone, static (gen4_link_program): no header
+# of the system's C library and none of libstdc++'s: musl's, then the
+# compiler's freestanding ones. The programs' code takes its few
 # templates from base/, so a C++ library header in it fails this build.
 set(GEN4_MUSL_COMPILE_OPTIONS -nostdinc
   "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}" ${GEN4_MUSL_CODE_OPTIONS})
-
-# gen4_musl_code(<target>): the target's code compiled against musl.
-function(gen4_musl_code target)
-  target_compile_options(${target} PRIVATE ${GEN4_MUSL_COMPILE_OPTIONS})
-endfunction()
-
-# gen4_musl_link(<target>): a program linked with musl's libc.a alone,
-# static; no library of the system's is searched.
-function(gen4_musl_link target)
-  gen4_musl_code(${target})
-  target_link_options(${target} PRIVATE -nostdlib ${gen4_musl_link_mode}
-    "${GEN4_MUSL_LIB}/${gen4_musl_start}" "${GEN4_MUSL_LIB}/crti.o" "${gen4_musl_crtbegin}")
-  target_link_libraries(${target} PRIVATE
-    "${GEN4_MUSL_LIB}/libc.a" "${gen4_musl_libgcc}" "${gen4_musl_crtend}" "${GEN4_MUSL_LIB}/crtn.o")
-endfunction()
 
 # The release archive, `cmake --build <build> --target release_archive`:
 # gen4-<version>-<triple>.tar.xz in the build folder
