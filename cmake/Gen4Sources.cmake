@@ -1,7 +1,10 @@
 # The sources of each library, named once for every build, in the order of
-# the archives' members, and so of the programs' layout: a file added to a
-# library is added here, at the end of its list, so that the layout of what
-# was there stays as it was.
+# the archives' members. Without link-time optimisation (the MS-DOS build,
+# and a Debug build) that order is the programs' layout, so a file added to
+# a library the MS-DOS build uses goes at the end of its list, and the
+# layout of what was there stays as it was; with it (a host's Release
+# build, as shipped) the compiler lays the program out itself, whatever
+# the order.
 
 set(GEN4_RUNTIME_SOURCES
   runtime/frame/error_report.cpp
