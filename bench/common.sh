@@ -51,8 +51,8 @@ callgrind_counts() {
 }
 
 # large_set_tree TREE ORDER BOUND: a copy of the tree in TREE with two
-# large parameter sets added by the README's "Adding a parameter set"
-# (its steps 1 to 4; the page is not needed to build a program): gen4_8 of
+# large parameter sets added by "Adding a parameter set" (docs/design.md;
+# its first step: the sample is not needed to build a program): gen4_8 of
 # order ORDER and gen4_9 of order 300, both of bound BOUND; their files'
 # bytes, from the reference matrix, in $work/4_8.tst and $work/4_9.tst.
 large_set_tree() {
@@ -62,12 +62,10 @@ large_set_tree() {
         (cd "$tree" && tar -xf -)
     add_set() {
         local name=$1 n=$2 file=$3
-        sed -i "s|^inline constexpr GeneratorParams gen4_7{.*};\$|&\ninline constexpr GeneratorParams $name{$n, $bound, \"$file\"};|" \
+        sed -i "s|^    program(gen4_7, .*) *\\\\\$|&\n    program($name, $n, $bound, \"$file\") \\\\|" \
             "$tree/generator/parameter_sets.h"
-        sed "s/gen4_7/$name/g" "$tree/programs/gen4_7.cpp" >"$tree/programs/$name.cpp"
-        sed -i "s|^gen4_add_program(gen4_7)\$|&\ngen4_add_program($name)|" "$tree/programs/CMakeLists.txt"
         awk -v size="$n" -v bound="$bound" -f "$tree/tests/parameter_sets/reference_matrix.awk" >"$work/$file"
-        grep -q "$name{" "$tree/generator/parameter_sets.h" && grep -q "gen4_add_program($name)" "$tree/programs/CMakeLists.txt" ||
+        grep -q "program($name, " "$tree/generator/parameter_sets.h" ||
             { echo "the recipe no longer fits the tree" >&2; exit 1; }
     }
     add_set gen4_9 300 4_9.tst

@@ -6,10 +6,10 @@
 # tests, and the code they link, stay on the system's C library.
 #
 # Linked as a static position-independent program where the compiler makes
-# one: loaded anywhere, as the dynamic build is, and a trap's place is an
+# one: loaded anywhere, as the dynamic build is, and a trap's location is an
 # offset from the image's start, as nm shows the routine's. A toolchain file
 # whose compiler makes none sets GEN4_MUSL_PIE to OFF: the program is then
-# loaded at its link address, and a place is still an offset from the
+# loaded at its link address, and a location is still an offset from the
 # image's start.
 
 set(GEN4_MUSL_CODE_SUFFIX "")
@@ -54,26 +54,13 @@ else()
 endif()
 gen4_musl_compiler_file(gen4_musl_libgcc libgcc.a)
 
-# No header of the system's C library and none of libstdc++'s: musl's, then
-# the compiler's freestanding ones. The programs' code takes its few
+# The programs' code and the programs are compiled against these, and
+# linked with musl's libc.a alone, static (gen4_link_program): no header
+# of the system's C library and none of libstdc++'s: musl's, then the
+# compiler's freestanding ones. The programs' code takes its few
 # templates from base/, so a C++ library header in it fails this build.
 set(GEN4_MUSL_COMPILE_OPTIONS -nostdinc
   "SHELL:-isystem ${GEN4_MUSL_INCLUDE}" "SHELL:-isystem ${gen4_musl_compiler_include}" ${GEN4_MUSL_CODE_OPTIONS})
-
-# gen4_musl_code(<target>): the target's code compiled against musl.
-function(gen4_musl_code target)
-  target_compile_options(${target} PRIVATE ${GEN4_MUSL_COMPILE_OPTIONS})
-endfunction()
-
-# gen4_musl_link(<target>): a program linked with musl's libc.a alone,
-# static; no library of the system's is searched.
-function(gen4_musl_link target)
-  gen4_musl_code(${target})
-  target_link_options(${target} PRIVATE -nostdlib ${gen4_musl_link_mode}
-    "${GEN4_MUSL_LIB}/${gen4_musl_start}" "${GEN4_MUSL_LIB}/crti.o" "${gen4_musl_crtbegin}")
-  target_link_libraries(${target} PRIVATE
-    "${GEN4_MUSL_LIB}/libc.a" "${gen4_musl_libgcc}" "${gen4_musl_crtend}" "${GEN4_MUSL_LIB}/crtn.o")
-endfunction()
 
 # The release archive, `cmake --build <build> --target release_archive`:
 # gen4-<version>-<triple>.tar.xz in the build folder

@@ -1,7 +1,10 @@
 # The sources of each library, named once for every build, in the order of
-# the archives' members, and so of the programs' layout: a file added to a
-# library is added here, at the end of its list, so that the layout of what
-# was there stays as it was.
+# the archives' members. Without link-time optimisation (the MS-DOS build,
+# and a Debug build) that order is the programs' layout, so a file added to
+# a library the MS-DOS build uses goes at the end of its list, and the
+# layout of what was there stays as it was; with it (a host's Release
+# build, as shipped) the compiler lays the program out itself, whatever
+# the order.
 
 set(GEN4_RUNTIME_SOURCES
   runtime/frame/error_report.cpp
@@ -20,6 +23,7 @@ set(GEN4_GENERATOR_SOURCES
 # A backend's, by its folder under platform/, the value of GEN4_PLATFORM.
 # The host backends share the code of platform/host/.
 set(GEN4_PLATFORM_SOURCES_posix
+  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/posix/error_numbers.cpp
@@ -29,6 +33,7 @@ set(GEN4_PLATFORM_SOURCES_posix
   platform/posix/vectors.cpp
   platform/posix/write_all.cpp)
 set(GEN4_PLATFORM_SOURCES_windows
+  platform/host/process.cpp
   platform/host/refused_transfers.cpp
   platform/host/vector_table.cpp
   platform/windows/console_break.cpp

@@ -1,6 +1,7 @@
 # How the generator, the run-time and its platform layer are built on every
-# backend, and how one host program is made of them (an MS-DOS one:
-# Gen4Dos.cmake). Every installed path is one of GNUInstallDirs'
+# backend, with the flags their code and the programs are compiled with
+# (how a program is made of them: Gen4Programs.cmake). Every installed path
+# is one of GNUInstallDirs'
 # (CMAKE_INSTALL_BINDIR and the others), which a distribution sets as it
 # likes.
 
@@ -23,9 +24,6 @@ endif()
 include(Gen4Warnings)
 include(Gen4Sources)
 include(Gen4Musl)
-if(GEN4_PLATFORM STREQUAL "dos")
-  include(Gen4Dos)
-endif()
 
 # CMake takes CXXFLAGS and LDFLAGS from the environment at the first
 # configure, but not CPPFLAGS, where a distribution puts its preprocessor
@@ -105,11 +103,12 @@ if(BUILD_TESTING AND GEN4_PLATFORM STREQUAL "posix")
   option(GEN4_SANITIZERS "With the tests, build and test the code under the sanitizers too" ${gen4_sanitizers_default})
 endif()
 
-# gen4_add_code_libraries(<suffix> [SANITIZE]) defines, on every backend,
-#   gen4_runtime<suffix>, gen4_platform<suffix> (the sources of
+# gen4_add_code_libraries(<suffix> [SANITIZE] [MUSL]) defines, on every
+#   backend, gen4_runtime<suffix>, gen4_platform<suffix> (the sources of
 #   GEN4_PLATFORM's folder) and gen4_generator<suffix>; on MS-DOS also
 #   gen4_dos_start, the start-up code and the memory functions that go into
-#   every .COM (gen4_add_dos_com).
+#   every .COM (gen4_add_dos_com). SANITIZE builds them under the
+#   sanitizers, MUSL against musl's headers (Gen4Musl.cmake).
 function(gen4_add_code_libraries suffix)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "SANITIZE;MUSL" "" "")
   set(libraries gen4_runtime gen4_platform gen4_generator)
@@ -133,12 +132,12 @@ function(gen4_add_code_libraries suffix)
       gen4_harden(${target})
     endif()
     if(ARG_MUSL)
-      gen4_musl_code(${target})
+      target_compile_options(${target} PRIVATE ${GEN4_MUSL_COMPILE_OPTIONS})
     endif()
   endforeach()
   # The run-time does not bring the platform library with it: the unit
-  # tests link it against a test double of the seam instead. A program
-  # names all three (gen4_link_program).
+  # tests link it against a test double of the platform layer instead. A
+  # program names all three (gen4_link_program).
   target_link_libraries(gen4_generator${suffix} PUBLIC gen4_runtime${suffix})
 endfunction()
 
@@ -195,72 +194,5 @@ function(gen4_harden target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now)
-  endif()
-endfunction()
-
-# A program of the family is linked with the C library alone: it uses
-# nothing of the C++ library, whose start-up allocates, nor of the
-# unwinder. Only the compiler's own support library (libgcc, static) joins.
-function(gen4_link_without_cxx_library target)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
-    target_link_options(${target} PRIVATE -nodefaultlibs)
-    target_link_libraries(${target} PRIVATE c gcc)
-  endif()
-endfunction()
-
-function(gen4_link_program target suffix)
-  target_compile_options(${target} PRIVATE ${GEN4_WARNINGS} ${GEN4_CODE_FLAGS})
-  target_link_libraries(${target} PRIVATE
-    gen4_generator${suffix} gen4_runtime${suffix} gen4_platform${suffix})
-endfunction()
-
-# A program of the family on the code built for its C library: the
-# system's, or musl's, static, in a build on musl (Gen4Musl.cmake).
-function(gen4_link_program_on_its_c_library target)
-  if(GEN4_MUSL AND NOT TARGET gen4_runtime${GEN4_MUSL_CODE_SUFFIX})
-    gen4_add_code_libraries(${GEN4_MUSL_CODE_SUFFIX} MUSL)
-  endif()
-  gen4_link_program(${target} "${GEN4_MUSL_CODE_SUFFIX}")
-  if(GEN4_MUSL)
-    gen4_musl_link(${target})
-  else()
-    gen4_link_without_cxx_library(${target})
-  endif()
-endfunction()
-
-# `cmake --install --strip`, and CPack, which strips too, also drop the
-# compiler's version notes (.comment), as a distribution's strip does.
-function(gen4_strip_comment_on_install target)
-  if(NOT CMAKE_STRIP OR NOT GEN4_PLATFORM STREQUAL "posix")
-    return()
-  endif()
-  if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
-    set(bindir "${CMAKE_INSTALL_BINDIR}")
-  else()
-    set(bindir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
-  endif()
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      set(program \"\$ENV{DESTDIR}${bindir}/$<TARGET_FILE_NAME:${target}>\")
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment \"\${program}\" RESULT_VARIABLE failed)
-      if(failed)
-        message(FATAL_ERROR \"could not strip .comment from \${program}\")
-      endif()
-    endif()")
-endfunction()
-
-# A host program of the family (gen4_add_program, in Gen4Programs.cmake):
-# built from its entry file, hardened and installed; with the tests on, once
-# more under the sanitizers as <name>_sanitized.
-function(gen4_add_host_program name entry)
-  add_executable(${name} "${entry}")
-  gen4_link_program_on_its_c_library(${name})
-  gen4_optimise_across_files(${name})
-  gen4_harden(${name})
-  install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  gen4_strip_comment_on_install(${name})
-  if(BUILD_TESTING AND GEN4_SANITIZERS)
-    add_executable(${name}_sanitized "${entry}")
-    gen4_link_program(${name}_sanitized _sanitized)
   endif()
 endfunction()

@@ -3,8 +3,9 @@
 # carries an operand- or address-size prefix, so the programs need a 386 or
 # later. Nothing of the compiler's libraries is linked: the backend in
 # platform/dos brings the start-up code and the few memory
-# functions the compiler may call, and cmake/Gen4Dos.cmake links each
-# program with the linker script platform/dos/com.ld.
+# functions the compiler may call, and gen4_add_dos_com
+# (cmake/Gen4Programs.cmake) links each program with the linker script
+# platform/dos/com.ld.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(GEN4_PLATFORM dos CACHE STRING "The platform backend: posix, windows or dos")
@@ -19,8 +20,8 @@ set(GEN4_DOS_CODE_FLAGS
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-pic -fno-pie -fno-stack-protector -fno-asynchronous-unwind-tables
   -mno-sse -mno-mmx -mno-80387
-  # No 16-byte stack alignment: nothing here needs it, and every frame
-  # would pay for it.
+  # No 16-byte stack alignment: nothing here needs it, and every stack
+  # frame would pay for it.
   -mpreferred-stack-boundary=2
   -ffunction-sections -fdata-sections)
 list(JOIN GEN4_DOS_CODE_FLAGS " " GEN4_DOS_CODE_FLAGS_STRING)

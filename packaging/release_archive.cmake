@@ -12,13 +12,14 @@ foreach(setting STRIP TAR XZ GIT SOURCE_DIR PROGRAMS PAGES PREFIX OUTPUT)
     message(FATAL_ERROR "release_archive.cmake needs -D${setting}=...")
   endif()
 endforeach()
-foreach(tool STRIP TAR XZ)
+foreach(tool STRIP TAR)
   if(NOT EXISTS "${${tool}}")
-    message(FATAL_ERROR "${tool} is needed to make the release archive (Debian packages binutils, tar, xz-utils)")
+    message(FATAL_ERROR "${tool} is needed to make the release archive (Debian packages binutils, tar)")
   endif()
 endforeach()
 
 include("${SOURCE_DIR}/packaging/archive_time.cmake")
+include("${SOURCE_DIR}/packaging/xz_archive.cmake")
 gen4_archive_time(epoch "${SOURCE_DIR}" "${GIT}")
 
 get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
@@ -52,17 +53,9 @@ file(COPY_FILE "${SOURCE_DIR}/LICENSE" "${top}/LICENSE")
 file(COPY_FILE "${SOURCE_DIR}/README.md" "${top}/README.md")
 
 # Modes from the executable bits alone, whatever the umask made; no user's
-# or group's name; xz on one thread, with no options from the environment.
-execute_process(
+# or group's name.
+gen4_xz_archive("${XZ}" "${OUTPUT}" "release archive"
   COMMAND "${TAR}" --format=gnu --sort=name --owner=0 --group=0 --numeric-owner "--mtime=@${epoch}"
-    --mode=u=rwX,go=rX --no-acls --no-xattrs --no-selinux -C "${stage}" -cf - "${PREFIX}"
-  COMMAND "${CMAKE_COMMAND}" -E env --unset=XZ_OPT --unset=XZ_DEFAULTS "${XZ}" -9 -T1 -c
-  OUTPUT_FILE "${OUTPUT}.part"
-  RESULTS_VARIABLE results)
-if(NOT results STREQUAL "0;0")
-  file(REMOVE "${OUTPUT}.part")
-  message(FATAL_ERROR "tar | xz failed (${results})")
-endif()
-file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+    --mode=u=rwX,go=rX --no-acls --no-xattrs --no-selinux -C "${stage}" -cf - "${PREFIX}")
 file(REMOVE_RECURSE "${stage}")
 message(STATUS "release archive: ${OUTPUT}")

@@ -13,9 +13,6 @@ endforeach()
 if(NOT EXISTS "${GIT}")
   message(FATAL_ERROR "git is needed to make the source package (Debian package git)")
 endif()
-if(NOT EXISTS "${XZ}")
-  message(FATAL_ERROR "xz is needed to make the source package (Debian package xz-utils)")
-endif()
 
 execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
   OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
@@ -29,20 +26,11 @@ if(changed)
   message(NOTICE "Changes not committed are not in the source package:\n${changed}")
 endif()
 
-# The settings that would change the bytes are given here, whatever the
-# user's configuration says: modes from a umask of 022, no line-end
-# conversion; xz on one thread, with no options from the environment.
-get_filename_component(out_dir "${OUTPUT}" DIRECTORY)
-file(MAKE_DIRECTORY "${out_dir}")
-execute_process(
+# The settings of git's that would change the bytes are given here,
+# whatever the user's configuration says: modes from a umask of 022, no
+# line-end conversion.
+include("${CMAKE_CURRENT_LIST_DIR}/xz_archive.cmake")
+gen4_xz_archive("${XZ}" "${OUTPUT}" "source package"
   COMMAND "${GIT}" -C "${SOURCE_DIR}" -c tar.umask=0022 -c core.autocrlf=false -c core.eol=lf
-    archive --format=tar "--prefix=${PREFIX}/" HEAD
-  COMMAND "${CMAKE_COMMAND}" -E env --unset=XZ_OPT --unset=XZ_DEFAULTS "${XZ}" -9 -T1 -c
-  OUTPUT_FILE "${OUTPUT}.part"
-  RESULTS_VARIABLE results)
-if(NOT results STREQUAL "0;0")
-  file(REMOVE "${OUTPUT}.part")
-  message(FATAL_ERROR "git archive | xz failed (${results})")
-endif()
-file(RENAME "${OUTPUT}.part" "${OUTPUT}")
+    archive --format=tar "--prefix=${PREFIX}/" HEAD)
 message(STATUS "source package: ${OUTPUT}")

@@ -3,7 +3,7 @@
 // Every call the run-time makes to the system goes through the few
 // functions declared here, and each returns the numbers the run-time works
 // with: a handle, a byte count, a device word, or an error number of the
-// run-time's own table (runtime/codes.h: 2 to 6 as the system numbers
+// run-time's own table (platform/codes.h: 2 to 6 as the system numbers
 // them, 101 fewer bytes taken, 150 to 181 a device error). Nothing above
 // this layer includes an operating-system header (the C headers <stdint.h>
 // and <string.h> are no such header), and nothing here calls up into the
@@ -25,7 +25,7 @@
 #pragma once
 
 #include "base/span.h"
-#include "runtime/codes.h"
+#include "platform/codes.h"
 
 #include <stdint.h>
 
@@ -83,7 +83,7 @@ bool is_standard_handle(Handle handle);
 void console_write(base::Span<const char> text);
 
 // Ends the process with the given exit status.
-[[noreturn]] void terminate(uint8_t status);
+[[noreturn]] void exit_process(uint8_t status);
 
 // The paragraph address of the program prefix, as the system hands it to
 // the process at its entry point.

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 constexpr uint32_t direct_console_io = 0x0600;
-constexpr uint32_t terminate_with_code = 0x4C00;
+constexpr uint32_t exit_with_code = 0x4C00;
 }  // namespace
 
 // Function 06h, once per character, which it takes in DL. It checks for no
@@ -20,8 +20,8 @@ void console_write(base::Span<const char> text) {
     }
 }
 
-void terminate(uint8_t status) {
-    dos::Registers r{terminate_with_code | status, 0, 0, 0};
+void exit_process(uint8_t status) {
+    dos::Registers r{exit_with_code | status, 0, 0, 0};
     (void)dos::int21(r);
     __builtin_unreachable();
 }

@@ -11,7 +11,7 @@
 // the call below.)
 #include "platform/dos/start.h"
 
-#include "runtime/codes.h"
+#include "platform/codes.h"
 
 extern "C" {
 // Named by the assembly below, which link-time optimisation does not see.

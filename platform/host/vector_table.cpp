@@ -1,4 +1,4 @@
-// The seam's vector functions for both host backends: a table in place of
+// The platform layer's vector functions for both host backends: a table in place of
 // the machine's, with the mapped vectors left to the backend.
 #include "platform/host/vector_table.h"
 

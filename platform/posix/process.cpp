@@ -10,20 +10,16 @@ namespace platform {
 
 // One call for the whole line, so that the reports of programs sharing one
 // pipe do not mix; the rest of a line the system took only in part follows.
+// A break during the write interrupts it (EINTR) and write_all makes it
+// again: the break waits for the next file service.
 void console_write(base::Span<const char> text) {
     size_t done = 0;
     int err = 0;
     posix::write_all(STDOUT_FILENO, text.data(), text.size(), done, err);
 }
 
-void terminate(uint8_t status) {
+void exit_process(uint8_t status) {
     _exit(status);
-}
-
-// A flat address space has no prefix below the image; the image's first
-// paragraph is paragraph 16.
-uint16_t entry_prefix_segment() {
-    return 0;
 }
 
 namespace {

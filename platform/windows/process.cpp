@@ -7,8 +7,12 @@
 
 namespace platform {
 
-// One call for the whole line, so that the reports of programs sharing one
-// pipe do not mix; the rest of a line the system took only in part follows.
+// One call for the whole line, as on POSIX (platform/posix/process.cpp).
+// The breaks go first: until its break is delivered, a control thread
+// cancels the main thread's calls every few milliseconds
+// (console_break.h), and write_all gives up a cancelled write while a
+// break is pending, so the report would be cut short. On POSIX a break
+// interrupts the write once at most and write_all makes it again.
 void console_write(base::Span<const char> text) {
     host_backend::deliver_breaks();
     const HANDLE out = windows::host_handle(1);
@@ -19,14 +23,8 @@ void console_write(base::Span<const char> text) {
     windows::write_all(out, text.data(), text.size(), done);
 }
 
-void terminate(uint8_t status) {
+void exit_process(uint8_t status) {
     ExitProcess(status);
-}
-
-// A flat address space has no prefix below the image; the image's first
-// paragraph is paragraph 16.
-uint16_t entry_prefix_segment() {
-    return 0;
 }
 
 void prepare_process() {

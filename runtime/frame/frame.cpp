@@ -25,7 +25,7 @@ namespace {
     if (error_location != no_location) {
         print_report(exit_code, error_location);
     }
-    platform::terminate(static_cast<uint8_t>(exit_code & 0xFFU));
+    platform::exit_process(static_cast<uint8_t>(exit_code & 0xFFU));
 }
 
 // Stores the code and the image-relative location, then starts the

@@ -1,4 +1,4 @@
-#include "runtime/codes.h"
+#include "platform/codes.h"
 #include "runtime/frame/frame.h"
 #include "runtime/frame/stack_model.h"
 

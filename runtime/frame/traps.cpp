@@ -1,7 +1,7 @@
 // The vectors the run-time manages and its four handlers.
 #include "runtime/frame/traps.h"
 
-#include "runtime/codes.h"
+#include "platform/codes.h"
 #include "runtime/frame/frame.h"
 #include "runtime/stream/stream_backing.h"
 

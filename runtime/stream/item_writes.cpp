@@ -3,7 +3,7 @@
 // character device at the end of the statement.
 #include "base/array.h"
 #include "base/min.h"
-#include "runtime/codes.h"
+#include "platform/codes.h"
 #include "runtime/stream/format_decimal.h"
 #include "runtime/stream/item_steps.h"
 #include "runtime/stream/stream_backing.h"

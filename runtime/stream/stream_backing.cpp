@@ -1,8 +1,8 @@
 // The stream functions and the one way they are called.
 #include "runtime/stream/stream_backing.h"
 
+#include "platform/codes.h"
 #include "platform/platform.h"
-#include "runtime/codes.h"
 #include "runtime/stream/built_for_size.h"
 
 namespace runtime {

@@ -4,7 +4,7 @@
 
 #include "base/array.h"
 #include "base/min.h"
-#include "runtime/codes.h"
+#include "platform/codes.h"
 #include "runtime/stream/stream_backing.h"
 
 namespace runtime {

@@ -23,24 +23,15 @@ step() {
 }
 edit() { cp "$1" "$1.before" && sed -i "$2" "$1" && step "$1" "$3"; }
 
-# 1. The set, in generator/parameter_sets.h.
+# 1. The program, a line at the end of the list in generator/parameter_sets.h.
 edit generator/parameter_sets.h \
-    's|^inline constexpr GeneratorParams gen4_7{.*};$|&\ninline constexpr GeneratorParams gen4_8{20, 50, "4_8.tst"};|' \
-    "a line in generator/parameter_sets.h"
-edit generator/parameter_sets.h 's|^\(inline constexpr base::Array all{.*\)};$|\1, \&gen4_8};|' \
-    "the set at the end of all"
-# 2. The entry file, like the others.
-sed 's/gen4_7/gen4_8/g; s/4_7\.tst/4_8.tst/g' programs/gen4_7.cpp >programs/gen4_8.cpp
-grep -q 'run_generator<parameter_sets::gen4_8>' programs/gen4_8.cpp ||
-    { echo "FAILED: programs/gen4_7.cpp is not the one-line entry the recipe copies"; exit 1; }
-# 3. The program, in programs/CMakeLists.txt.
-edit programs/CMakeLists.txt 's|^gen4_add_program(gen4_7)$|&\ngen4_add_program(gen4_8)|' \
-    "gen4_add_program(gen4_8)"
-# 4. The sample, from the reference.
+    's|^    program(gen4_7, .*) *\\$|&\n    program(gen4_8, 20, 50, "4_8.tst") \\|' \
+    "a line in GEN4_PROGRAMS of generator/parameter_sets.h"
+# 2. The sample, from the reference.
 awk -v size=20 -v bound=50 -f tests/parameter_sets/reference_matrix.awk >tests/samples/4_8.tst ||
     { echo "FAILED: the reference did not write tests/samples/4_8.tst"; exit 1; }
-# The page's names and its table follow from the list: the page tests of
-# the copy find gen4_8 there.
+# The set in `all`, the entry file, the program, the page's names and its
+# table follow from the list: the tests of the copy find gen4_8 there.
 
 configure_copy "$tree" "$build" "$cxx" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 build_copy "$build" generate page_tests

@@ -8,7 +8,7 @@ src=$1
 shift
 here=$(dirname "$0")
 failed=0
-sets=$(sed -n 's/^inline constexpr GeneratorParams \([A-Za-z0-9_]*\){\([0-9]*\), *\([0-9]*\), *"\([^"]*\)"};$/\1 \2 \3 \4/p' \
+sets=$(sed -n 's/^    program(\([A-Za-z0-9_]*\), *\([0-9]*\), *\([0-9]*\), *"\([^"]*\)") *\\\{0,1\}$/\1 \2 \3 \4/p' \
     "$src/generator/parameter_sets.h")
 if [ -z "$sets" ]; then
     echo "FAILED: no parameter set found in $src/generator/parameter_sets.h"
@@ -17,7 +17,7 @@ fi
 # Every program built has its set here, written as the others are.
 for program in "$@"; do
     echo "$sets" | grep -q "^$program " || {
-        echo "FAILED: $program is built, but parameter_sets.h has no line 'inline constexpr GeneratorParams $program{N, K, \"NAME\"};'"
+        echo "FAILED: $program is built, but parameter_sets.h has no line 'program($program, N, K, \"NAME\")'"
         failed=1
     }
 done

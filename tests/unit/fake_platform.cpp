@@ -217,7 +217,7 @@ void console_write(base::Span<const char> text) {
     the_state.console.append(text.data(), text.size());
 }
 
-void terminate(std::uint8_t status) {
+void exit_process(std::uint8_t status) {
     the_state.exit_status = status;
     std::longjmp(*the_state.exit_jump, 1);
 }

@@ -1,6 +1,6 @@
 // Every code a program can end with, in one place: the error numbers the
 // system's file services fail with, the codes the stream stores for itself,
-// the device errors, and the codes of the frame and the traps. The exit
+// the device errors, and the codes of the program frame and the traps. The exit
 // status is the code's low 8 bits. The platform layer shares this table
 // with the run-time; it holds nothing but numbers.
 #pragma once
@@ -33,7 +33,7 @@ inline constexpr uint16_t old_service_device_error = 0xFFFF;
 // no prompt and no retry.
 inline constexpr uint16_t unhandled_device_error = 83;
 
-// The frame's and the traps'.
+// The program frame's and the traps'.
 inline constexpr uint16_t division_by_zero = 200;
 inline constexpr uint16_t stack_overflow = 202;
 inline constexpr uint16_t overlay_trap = 208;
