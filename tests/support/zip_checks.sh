@@ -69,3 +69,40 @@ build_as_other() {
         exit 1
     fi
 }
+
+# zip_of_two_builds TOOLCHAIN FOLDER CMAKE_OPTION...: NAME.zip, the
+# release_archive of two copies of the tree (tree, scratch, cxx, name and
+# CMAKE as the caller set them) configured with cmake/TOOLCHAIN: the first
+# in SCRATCH, the second the other way (build_as_other, in FOLDER of
+# second_place). The two must be the same bytes. Sets first and second to
+# the two archives, and epoch to the changelog's time, which copies that
+# are no repository take.
+zip_of_two_builds() {
+    toolchain=$1 folder=$2
+    shift 2
+    unset SOURCE_DATE_EPOCH
+    copy_tree "$tree" "$scratch/one/gen4"
+    configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
+        -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/$toolchain" "$@"
+    build_copy "$scratch/one/build" release_archive
+    sleep 2
+    other=$(second_place "$scratch/other")
+    # A tmpfs folder goes with the test, however it ends.
+    [ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
+    copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
+    werror=OFF
+    [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
+    build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/$folder" \
+        release_archive -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
+        -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/$toolchain" "$@"
+    first=$scratch/one/build/$name.zip
+    second=$scratch/second.zip
+    cp "$other/elsewhere/second-copy/$folder/$name.zip" "$second"
+    if ! cmp "$first" "$second"; then
+        unzip -Zv "$first" >"$scratch/first.list"
+        unzip -Zv "$second" >"$scratch/second.list"
+        diff "$scratch/first.list" "$scratch/second.list" | head -n 40
+        fail "the two builds made different archives"
+    fi
+    epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
+}

@@ -27,35 +27,8 @@ if [ -n "$given" ]; then
     first=$given second=$given
     epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
 else
-    unset SOURCE_DATE_EPOCH
-    options="-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF"
-    werror=OFF
-    [ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
-    copy_tree "$tree" "$scratch/one/gen4"
-    # shellcheck disable=SC2086
-    configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
-        -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/mingw-w64-x86_64.cmake" $options
-    build_copy "$scratch/one/build" release_archive
-    sleep 2
-    other=$(second_place "$scratch/other")
-    # A tmpfs folder goes with the test, however it ends.
-    [ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
-    copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
-    # shellcheck disable=SC2086
-    build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-windows" release_archive \
-        -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
-        -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/mingw-w64-x86_64.cmake" $options
-    first=$scratch/one/build/$name.zip
-    second=$scratch/second.zip
-    cp "$other/elsewhere/second-copy/build-windows/$name.zip" "$second"
-        if ! cmp "$first" "$second"; then
-        unzip -Zv "$first" >"$scratch/first.list"
-        unzip -Zv "$second" >"$scratch/second.list"
-        diff "$scratch/first.list" "$scratch/second.list" | head -n 40
-        fail "the two builds made different archives"
-    fi
-    # The copies are no repository: their time is the changelog's.
-    epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
+    zip_of_two_builds mingw-w64-x86_64.cmake build-windows \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF
 fi
 
 # The entries, their modes and their time.
