@@ -22,17 +22,7 @@ need zip zip
 need unzip unzip
 need mcopy mtools
 need mkfs.fat dosfstools
-given=${GEN4_RELEASE_ARCHIVE:-}
-rm -rf "$scratch"
-mkdir -p "$scratch"
-if [ -n "$given" ]; then
-    # A release's archive, made from the commit checked out: checked as a
-    # user takes it, without the builds.
-    first=$given second=$given
-    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
-else
-    zip_of_two_builds dos-i386.cmake build-dos -DCMAKE_BUILD_TYPE=MinSizeRel -DGEN4_DOS_TESTS=OFF
-fi
+zip_to_check dos-i386.cmake build-dos -DCMAKE_BUILD_TYPE=MinSizeRel -DGEN4_DOS_TESTS=OFF
 
 # The entries, their modes and their time.
 entries=APPINFO/GEN4.LSM

@@ -70,16 +70,27 @@ build_as_other() {
     fi
 }
 
-# zip_of_two_builds TOOLCHAIN FOLDER CMAKE_OPTION...: NAME.zip, the
-# release_archive of two copies of the tree (tree, scratch, cxx, name and
-# CMAKE as the caller set them) configured with cmake/TOOLCHAIN: the first
-# in SCRATCH, the second the other way (build_as_other, in FOLDER of
-# second_place). The two must be the same bytes. Sets first and second to
-# the two archives, and epoch to the changelog's time, which copies that
-# are no repository take.
-zip_of_two_builds() {
+# zip_to_check TOOLCHAIN FOLDER CMAKE_OPTION...: the archive NAME.zip a
+# test checks, in an empty SCRATCH (tree, scratch, cxx, name and CMAKE as
+# the caller set them). With GEN4_RELEASE_ARCHIVE naming a release's
+# archive, made from the commit checked out, that archive alone, of the
+# commit's time or SOURCE_DATE_EPOCH. Otherwise the release_archive of two
+# copies of the tree configured with cmake/TOOLCHAIN: the first in
+# SCRATCH, the second the other way (build_as_other, in FOLDER of
+# second_place), which must be the same bytes, of the changelog's time,
+# which copies that are no repository take. Sets given, first and second
+# (the two archives, or the given one twice) and epoch.
+zip_to_check() {
     toolchain=$1 folder=$2
     shift 2
+    given=${GEN4_RELEASE_ARCHIVE:-}
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    if [ -n "$given" ]; then
+        first=$given second=$given
+        epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+        return
+    fi
     unset SOURCE_DATE_EPOCH
     copy_tree "$tree" "$scratch/one/gen4"
     configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \

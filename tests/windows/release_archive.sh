@@ -18,18 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 need zip zip
 need unzip unzip
 need groff groff-base
-given=${GEN4_RELEASE_ARCHIVE:-}
-rm -rf "$scratch"
-mkdir -p "$scratch"
-if [ -n "$given" ]; then
-    # A release's archive, made from the commit checked out: checked as a
-    # user takes it, without the builds.
-    first=$given second=$given
-    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
-else
-    zip_of_two_builds mingw-w64-x86_64.cmake build-windows \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF
-fi
+zip_to_check mingw-w64-x86_64.cmake build-windows \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGEN4_WINDOWS_TESTS=OFF
 
 # The entries, their modes and their time.
 entries="$name/LICENSE.txt $name/MANUAL.txt $name/README.txt"
