@@ -706,12 +706,13 @@ group_traps() {
     need objdump binutils
     need nm binutils
     local elf="$GEN4_DOS_TOOLS/division_trap.elf" division overlay_return foreign_division
-    # The division in divide_by_zero, at its address less the 100h of the
-    # prefix.
-    division=$(objdump -d -M i8086 -C --no-show-raw-insn "$elf" |
-        sed -n '/<divide_by_zero(int)>:/,/^$/p' | sed -n 's/^ *\([0-9a-f]*\):\s*i\?div.*/\1/p' | head -1)
-    if [ -z "$division" ]; then
-        echo "no division found in divide_by_zero of $elf"
+    # The dividing instruction, which the program names by a label, at its
+    # address less the 100h of the prefix; objdump must show a division
+    # there.
+    division=$(nm "$elf" | sed -n 's/^\([0-9a-f]*\) [tT] gen4_dividing_instruction$/\1/p')
+    if [ -z "$division" ] ||
+        ! objdump -d -M i8086 --no-show-raw-insn "$elf" | grep -qE "^ *${division#"${division%%[!0]*}"}:\s*idiv"; then
+        echo "no division at gen4_dividing_instruction of $elf"
         exit 1
     fi
     overlay_return=$(nm "$GEN4_DOS_TOOLS/overlay_trap.elf" | sed -n 's/^\([0-9a-f]*\) T overlay_call_return$/\1/p')
