@@ -14,7 +14,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <csignal>
-#include <cstdarg>
 
 extern "C" char* getenv(const char* name) noexcept;
 
@@ -66,21 +65,7 @@ int forward_fcntl(const char* name, int fd, int cmd, void* argument) {
 
 }  // namespace
 
-extern "C" int fcntl(int fd, int cmd, ...) {
-    va_list rest;
-    va_start(rest, cmd);
-    void* argument = va_arg(rest, void*);
-    va_end(rest);
-    return forward_fcntl("fcntl", fd, cmd, argument);
-}
-
-extern "C" int fcntl64(int fd, int cmd, ...) {
-    va_list rest;
-    va_start(rest, cmd);
-    void* argument = va_arg(rest, void*);
-    va_end(rest);
-    return forward_fcntl("fcntl64", fd, cmd, argument);
-}
+#include "fcntl_entries.h"
 
 extern "C" int sigaction(int signal, const struct sigaction* action, struct sigaction* old) noexcept {
     if (signal == SIGINT && action != nullptr) {

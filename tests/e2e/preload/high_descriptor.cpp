@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <cstdarg>
 
 namespace {
 
@@ -30,18 +29,4 @@ int forward_fcntl(const char* name, int fd, int cmd, void* argument) {
 
 }  // namespace
 
-extern "C" int fcntl(int fd, int cmd, ...) {
-    va_list rest;
-    va_start(rest, cmd);
-    void* argument = va_arg(rest, void*);
-    va_end(rest);
-    return forward_fcntl("fcntl", fd, cmd, argument);
-}
-
-extern "C" int fcntl64(int fd, int cmd, ...) {
-    va_list rest;
-    va_start(rest, cmd);
-    void* argument = va_arg(rest, void*);
-    va_end(rest);
-    return forward_fcntl("fcntl64", fd, cmd, argument);
-}
+#include "fcntl_entries.h"
