@@ -171,13 +171,18 @@ TEST(Runner, AProgramHoldsOnlyItsStandardHandles) {
     // Asleep in the open of a FIFO nobody writes: started, and holding only
     // what it was given. (A host tool: under a build for another machine
     // its system calls have the host's numbers, so its state is looked at.)
-    const std::filesystem::path cat = std::filesystem::canonical("/bin/cat");
-    const std::string proc = "/proc/" + std::to_string(child.pid);
+    // The program is compared by its file, not by its name: under
+    // qemu-user a path the emulator's library root also holds (such as
+    // /bin, where the cross binutils are) resolves there.
+    struct stat cat {};
+    ASSERT_EQ(stat("/bin/cat", &cat), 0);
+    const std::string exe = "/proc/" + std::to_string(child.pid) + "/exe";
     bool blocked = false;
     const auto until = std::chrono::steady_clock::now() + 5000ms;
     while (!blocked && std::chrono::steady_clock::now() < until) {
-        std::error_code error;
-        blocked = std::filesystem::read_symlink(proc + "/exe", error) == cat && state_of(child.pid) == 'S';
+        struct stat running {};
+        blocked = stat(exe.c_str(), &running) == 0 && running.st_dev == cat.st_dev &&
+                  running.st_ino == cat.st_ino && state_of(child.pid) == 'S';
         std::this_thread::sleep_for(5ms);
     }
     const std::set<int> held = descriptors_of(child.pid);
