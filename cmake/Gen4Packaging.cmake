@@ -22,10 +22,6 @@
 
 include(GNUInstallDirs)
 
-set(GEN4_PACKAGE_MAINTAINER "gen4 developers <gen4@example.org>" CACHE STRING
-  "The Debian package's Maintainer field, and the signature of the changelog's latest entry: a name and an e-mail address")
-set(GEN4_PACKAGE_HOMEPAGE "" CACHE STRING "The Debian package's Homepage field (none when empty)")
-
 set(packaging "${PROJECT_SOURCE_DIR}/packaging")
 set(staged "${PROJECT_BINARY_DIR}/packaging")
 file(MAKE_DIRECTORY "${staged}")

@@ -4,10 +4,6 @@
 # gen4-<version>-dos.zip, a FreeDOS package (packaging/dos_archive.cmake),
 # in the build folder. Defined once the whole project is read, when the
 # programs and the page are known.
-set(GEN4_PACKAGE_MAINTAINER "gen4 developers <gen4@example.org>" CACHE STRING
-  "The maintainer the packages name: a name and an e-mail address")
-set(GEN4_PACKAGE_HOMEPAGE "" CACHE STRING "The project's home page the packages name (none when empty)")
-
 function(gen4_add_zip_release_archive)
   get_property(programs GLOBAL PROPERTY GEN4_PROGRAMS)
   find_program(GEN4_ZIP zip DOC "Info-ZIP's zip, for the release archive (Debian package zip)")

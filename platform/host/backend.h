@@ -1,12 +1,10 @@
 // What each host backend (platform/posix, platform/windows) supplies to the
 // shared host code of this folder: the mapped vectors, which a host event
-// stands for in place of an interrupt vector, the delivery of the keyboard
-// breaks, and the write to standard output. The shared code
-// (vector_table.cpp, process.cpp) calls these and nothing else of a
-// backend.
+// stands for in place of an interrupt vector, and the delivery of the
+// keyboard breaks. The shared code (vector_table.cpp) calls these and
+// nothing else of a backend.
 #pragma once
 
-#include "base/span.h"
 #include "platform/vectors.h"
 
 #include <stdint.h>
@@ -30,9 +28,5 @@ void restore_mapped(uint8_t number, FarPointer saved);
 // handler, one call each, as platform/vectors.h says; the backend's own
 // file services call it too. Does nothing when none is pending.
 void deliver_breaks();
-
-// Writes all of `text` to the process's standard output, in one call
-// where the system takes it so, ignoring failures (console_write).
-void write_standard_output(base::Span<const char> text);
 
 }  // namespace platform::host_backend

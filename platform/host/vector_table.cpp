@@ -1,5 +1,5 @@
-// The platform layer's vector functions for both host backends: a table in place of
-// the machine's, with the mapped vectors left to the backend.
+// The platform layer's vector functions for both host backends: a table in
+// place of the machine's, with the mapped vectors left to the backend.
 #include "platform/host/vector_table.h"
 
 #include "platform/host/backend.h"

@@ -17,15 +17,10 @@ need cmp diffutils
 need xz xz-utils
 rm -rf "$scratch"
 mkdir -p "$scratch" || exit 1
-# What the ordinary user runs and writes lies in a folder of its own: as
-# root, a new one under TMPDIR (the build folder may lie where that user
-# cannot go), removed at the end; the runs' output stays in SCRATCH.
-home=$scratch
-if [ "$(id -u)" -eq 0 ]; then
-    [ "$(as_user id -u)" != 0 ] || { echo "FAILED: as_user runs as root"; exit 1; }
-    home=$(mktemp -d "${TMPDIR:-/tmp}/gen4-ci-run.XXXXXX") || { echo "FAILED: mktemp -d"; exit 1; }
-    trap 'rm -rf "$home"' EXIT
-fi
+# What the ordinary user runs and writes lies in a folder of its own
+# (user_folder); the runs' output stays in SCRATCH.
+user_folder "$scratch"
+home=$user_dir
 stubs=$home/stubs
 mkdir -p "$stubs"
 
