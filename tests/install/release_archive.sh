@@ -15,34 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../support/zip_checks.sh"
 need tar tar
 need xz xz-utils
-unset SOURCE_DATE_EPOCH
-options="-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF"
-werror=OFF
-[ "${GEN4_WERROR:-0}" = 1 ] && werror=ON
-
 rm -rf "$scratch"
-copy_tree "$tree" "$scratch/one/gen4"
-# shellcheck disable=SC2086
-configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" -DCMAKE_TOOLCHAIN_FILE="$scratch/one/gen4/cmake/$toolchain" $options
-build_copy "$scratch/one/build" release_archive
-sleep 2
-other=$(second_place "$scratch/other")
-# A tmpfs folder goes with the test, however it ends.
-[ "$other" != "$scratch/other" ] && trap 'rm -rf "$other"' EXIT
-copy_tree "$tree" "$other/elsewhere/second-copy/of-gen4"
-# shellcheck disable=SC2086
-build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/build-static" release_archive \
-    -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
-    -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/$toolchain" $options
-first=$scratch/one/build/$name.tar.xz
-second=$scratch/$name.tar.xz
-cp "$other/elsewhere/second-copy/build-static/$name.tar.xz" "$second"
-if ! cmp "$first" "$second"; then
-    tar -tvJf "$first" >"$scratch/first.list"
-    tar -tvJf "$second" >"$scratch/second.list"
-    diff "$scratch/first.list" "$scratch/second.list"
-    fail "the two builds made different archives"
-fi
+mkdir -p "$scratch"
+two_builds "$name.tar.xz" "$toolchain" build-static -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 # xz's bytes depend on its threads: one thread, whatever the machine.
 xz -dc "$first" | xz -9 -T1 -c | cmp - "$first" || fail "xz -9 -T1 does not make the archive again from its tar"
 

@@ -1,5 +1,6 @@
-# Checks of a release's zip archive, as its user's tools see it; sourced
-# after tests/install/checks.sh (fail, need, as_user), not run.
+# Checks of a release's archives, as its user's tools see them, and the
+# two builds that must make the same archive; sourced after
+# tests/install/checks.sh (fail, need, as_user), not run.
 
 # zip_entries ARCHIVE EPOCH NAME...: the archive holds the files NAME, in
 # this order, which must be byte order, and nothing else (no folder
@@ -70,27 +71,15 @@ build_as_other() {
     fi
 }
 
-# zip_to_check TOOLCHAIN FOLDER CMAKE_OPTION...: the archive NAME.zip a
-# test checks, in an empty SCRATCH (tree, scratch, cxx, name and CMAKE as
-# the caller set them). With GEN4_RELEASE_ARCHIVE naming a release's
-# archive, made from the commit checked out, that archive alone, of the
-# commit's time or SOURCE_DATE_EPOCH. Otherwise the release_archive of two
-# copies of the tree configured with cmake/TOOLCHAIN: the first in
-# SCRATCH, the second the other way (build_as_other, in FOLDER of
-# second_place), which must be the same bytes, of the changelog's time,
-# which copies that are no repository take. Sets given, first and second
-# (the two archives, or the given one twice) and epoch.
-zip_to_check() {
-    toolchain=$1 folder=$2
-    shift 2
-    given=${GEN4_RELEASE_ARCHIVE:-}
-    rm -rf "$scratch"
-    mkdir -p "$scratch"
-    if [ -n "$given" ]; then
-        first=$given second=$given
-        epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
-        return
-    fi
+# two_builds ARCHIVE TOOLCHAIN FOLDER CMAKE_OPTION...: the release_archive
+# ARCHIVE (a file name) of two copies of the tree (tree, scratch, cxx and
+# CMAKE as the caller set them) configured with cmake/TOOLCHAIN: the first
+# in SCRATCH, the second the other way (build_as_other, in FOLDER of
+# second_place). The two must be the same bytes; where they differ, their
+# listings are compared. Sets first and second to the two archives.
+two_builds() {
+    archive=$1 toolchain=$2 folder=$3
+    shift 3
     unset SOURCE_DATE_EPOCH
     copy_tree "$tree" "$scratch/one/gen4"
     configure_copy "$scratch/one/gen4" "$scratch/one/build" "$cxx" \
@@ -106,14 +95,39 @@ zip_to_check() {
     build_as_other "$CMAKE" "$other/elsewhere/second-copy/of-gen4" "$other/elsewhere/second-copy/$folder" \
         release_archive -DCMAKE_CXX_COMPILER="$cxx" -DGEN4_WERROR=$werror \
         -DCMAKE_TOOLCHAIN_FILE="$other/elsewhere/second-copy/of-gen4/cmake/$toolchain" "$@"
-    first=$scratch/one/build/$name.zip
-    second=$scratch/second.zip
-    cp "$other/elsewhere/second-copy/$folder/$name.zip" "$second"
+    first=$scratch/one/build/$archive
+    second=$scratch/second-$archive
+    cp "$other/elsewhere/second-copy/$folder/$archive" "$second"
     if ! cmp "$first" "$second"; then
-        unzip -Zv "$first" >"$scratch/first.list"
-        unzip -Zv "$second" >"$scratch/second.list"
+        case $archive in
+            *.zip) list="unzip -Zv" ;;
+            *) list="tar -tvJf" ;;
+        esac
+        $list "$first" >"$scratch/first.list"
+        $list "$second" >"$scratch/second.list"
         diff "$scratch/first.list" "$scratch/second.list" | head -n 40
         fail "the two builds made different archives"
     fi
+}
+
+# zip_to_check TOOLCHAIN FOLDER CMAKE_OPTION...: the archive NAME.zip a
+# test checks, in an empty SCRATCH. With GEN4_RELEASE_ARCHIVE naming a
+# release's archive, made from the commit checked out, that archive alone,
+# of the commit's time or SOURCE_DATE_EPOCH. Otherwise the archive of
+# two_builds, of the changelog's time, which copies that are no repository
+# take. Sets given, first and second (the two archives, or the given one
+# twice) and epoch.
+zip_to_check() {
+    toolchain=$1 folder=$2
+    shift 2
+    given=${GEN4_RELEASE_ARCHIVE:-}
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    if [ -n "$given" ]; then
+        first=$given second=$given
+        epoch=${SOURCE_DATE_EPOCH:-$(git -C "$tree" log -1 --format=%ct)}
+        return
+    fi
+    two_builds "$name.zip" "$toolchain" "$folder" "$@"
     epoch=$(date -u -d "$(sed -n 's/^ -- .*>  //p' "$tree/packaging/changelog" | head -n 1)" +%s)
 }
